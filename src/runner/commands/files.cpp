@@ -1,0 +1,22 @@
+#include "runner/commands/files.h"
+
+#include "platform/errors.h"
+#include "platform/fs.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+
+namespace kurno::comandos {
+
+bool FEX(Contexto& ctx) { return fs::FileExists(ctx.Campo(1)); }
+
+void FEXDireto(Contexto& ctx) { GravaResposta(fs::FileExists(ctx.Param(2))); }
+
+void GravaResposta(bool sim) {
+  const std::string pasta = paths::TempDir();
+  if (!fs::ForceDirectories(pasta)) {
+    throw KurnoError("EInOutError", "Unable to create directory \"" + pasta + "\"");
+  }
+  textfile::WriteAnsi(paths::Join(pasta, "FUNCOES.txt"), sim ? "S\r\n" : "N\r\n");
+}
+
+}  // namespace kurno::comandos

@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/ui.h"
+
+namespace kurno {
+
+// The service module: one per run, created before the mode is chosen. It
+// owns the run's user interface and clock, and the operations that hand
+// back a result text.
+class TDM {
+ public:
+  TDM(IUiService& ui, IClock& clock) : ui_(ui), clock_(clock) {}
+
+  IUiService& Ui() { return ui_; }
+  IClock& Clock() { return clock_; }
+
+  // Writes the result file for `aCaminhoRetorno` (its extension replaced by
+  // ".ret"): `strResultado` when not empty, else "True" or "False", then
+  // CR LF, in the ANSI code page. Errors escape.
+  static void TrataResultado(const std::string& aCaminhoRetorno, bool Resultado,
+                             const std::string& strResultado);
+
+ private:
+  IUiService& ui_;
+  IClock& clock_;
+};
+
+}  // namespace kurno
