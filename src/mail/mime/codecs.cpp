@@ -1,0 +1,140 @@
+#include "mail/mime/codecs.h"
+
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/params.h>
+
+#include <array>
+#include <cstring>
+
+namespace kurno::mime {
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// Every 12-bit value mapped to its two Base64 characters, so that three input
+// bytes become four characters with two table look-ups and two 16-bit stores.
+struct PairTable {
+  std::array<char, 4096 * 2> chars{};
+  constexpr PairTable() {
+    for (int v = 0; v < 4096; ++v) {
+      chars[v * 2] = kAlphabet[v >> 6];
+      chars[v * 2 + 1] = kAlphabet[v & 63];
+    }
+  }
+};
+constexpr PairTable kPairs;
+
+// Reverse alphabet: 0..63 for alphabet characters, 64 for "=", 255 otherwise.
+struct DecodeTable {
+  std::array<unsigned char, 256> value{};
+  constexpr DecodeTable() {
+    for (auto& v : value) v = 255;
+    for (int i = 0; i < 64; ++i) value[static_cast<unsigned char>(kAlphabet[i])] = i;
+    value['='] = 64;
+  }
+};
+constexpr DecodeTable kDecode;
+
+// Runs one EVP digest or MAC and gives back its raw bytes.
+std::string Md5Of(std::string_view data) {
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  if (EVP_Digest(data.data(), data.size(), md, &len, EVP_md5(), nullptr) != 1) return {};
+  return std::string(reinterpret_cast<char*>(md), len);
+}
+
+}  // namespace
+
+void Base64EncodeTo(char* out, const unsigned char* in, size_t n) {
+  const char* pairs = kPairs.chars.data();
+  size_t i = 0;
+  for (; i + 3 <= n; i += 3) {
+    const unsigned v = (unsigned{in[i]} << 16) | (unsigned{in[i + 1]} << 8) | in[i + 2];
+    std::memcpy(out, pairs + (v >> 12) * 2, 2);
+    std::memcpy(out + 2, pairs + (v & 0xFFF) * 2, 2);
+    out += 4;
+  }
+  const size_t rest = n - i;
+  if (rest == 0) return;
+  const unsigned v = (unsigned{in[i]} << 16) | (rest == 2 ? unsigned{in[i + 1]} << 8 : 0u);
+  out[0] = kAlphabet[v >> 18];
+  out[1] = kAlphabet[(v >> 12) & 63];
+  out[2] = rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
+  out[3] = '=';
+}
+
+std::string Base64Encode(std::string_view data) {
+  std::string out(Base64EncodedLength(data.size()), '\0');
+  Base64EncodeTo(out.data(), reinterpret_cast<const unsigned char*>(data.data()), data.size());
+  return out;
+}
+
+std::string Base64Decode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() / 4 * 3 + 3);
+  unsigned acc = 0;
+  int bits = 0;
+  for (unsigned char c : text) {
+    const unsigned char v = kDecode.value[c];
+    if (v == 64) break;
+    if (v == 255) continue;
+    acc = (acc << 6) | v;
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<char>((acc >> bits) & 0xFF));
+    }
+  }
+  return out;
+}
+
+std::string Md5Digest(std::string_view data) {
+  return Md5Of(data);
+}
+
+std::string HmacMd5(std::string_view text, std::string_view key) {
+  // HMAC's own rule already hashes a key longer than the block; doing it here
+  // keeps the rule visible and independent of the library's choice.
+  std::string shortKey;
+  if (key.size() > 64) {
+    shortKey = Md5Of(key);
+    key = shortKey;
+  }
+  std::string result;
+  EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+  if (mac == nullptr) return result;
+  EVP_MAC_CTX* ctx = EVP_MAC_CTX_new(mac);
+  char digest[] = "MD5";
+  const OSSL_PARAM params[] = {
+      OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+      OSSL_PARAM_construct_end(),
+  };
+  // An empty key is legal for HMAC; OpenSSL wants a non-null pointer for it.
+  static const unsigned char kNoKey = 0;
+  const unsigned char* k =
+      key.empty() ? &kNoKey : reinterpret_cast<const unsigned char*>(key.data());
+  unsigned char md[EVP_MAX_MD_SIZE];
+  size_t len = 0;
+  if (ctx != nullptr && EVP_MAC_init(ctx, k, key.size(), params) == 1 &&
+      EVP_MAC_update(ctx, reinterpret_cast<const unsigned char*>(text.data()), text.size()) == 1 &&
+      EVP_MAC_final(ctx, md, &len, sizeof md) == 1) {
+    result.assign(reinterpret_cast<char*>(md), len);
+  }
+  EVP_MAC_CTX_free(ctx);
+  EVP_MAC_free(mac);
+  return result;
+}
+
+std::string HexOf(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out(bytes.size() * 2, '\0');
+  char* p = out.data();
+  for (unsigned char b : bytes) {
+    *p++ = kHex[b >> 4];
+    *p++ = kHex[b & 15];
+  }
+  return out;
+}
+
+}  // namespace kurno::mime

@@ -1,0 +1,12 @@
+# kurno_mime: MIME parts and messages, transfer encodings, header words,
+# digests for the SMTP login.
+find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
+
+add_library(kurno_mime STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/codecs.cpp
+)
+target_include_directories(kurno_mime PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(kurno_mime PUBLIC kurno_platform OpenSSL::Crypto)
+if(TARGET kurno_charsets)
+  target_link_libraries(kurno_mime PUBLIC kurno_charsets)
+endif()
