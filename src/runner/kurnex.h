@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/ui.h"
+#include "runner/comandos.h"
 #include "runner/dm.h"
 #include "runner/rotina.h"
 
@@ -20,6 +21,8 @@ struct Kurnex {
   std::unique_ptr<TRotina> rotina;
   bool ModoDireto = false;
   std::unique_ptr<TDM> dm;
+  // The command table; tests put in their own handlers.
+  const Acoes& (*acoes)(TTipoRotina) = AcoesDe;
 
   std::string Param(size_t i) const { return i < args.size() ? args[i] : std::string(); }
 };

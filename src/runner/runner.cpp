@@ -43,7 +43,7 @@ void ExecutaInstrucoes(Kurnex& k, const std::string& caminho) {
           ErroIndiceLista(k.ListaCampos.size());
         }
         if (tipo == TTipoRotina::trImprime) imprime = true;
-        auto handler = AcoesDe(tipo).instrucao;
+        auto handler = k.acoes(tipo).instrucao;
         if (!handler) ErroSemAcao(tipo);
         Contexto ctx{*k.dm, k.ListaCampos, k.args, texto};
         resultado = handler(ctx);
@@ -66,7 +66,7 @@ void ExecutaModoDireto(Kurnex& k) {
   const TTipoRotina tipo = k.rotina->Rotina();
   const Vocabulo* v = VocabuloDe(tipo);
   if (v && v->modoDireto) {
-    auto handler = AcoesDe(tipo).direto;
+    auto handler = k.acoes(tipo).direto;
     if (!handler) ErroSemAcao(tipo);
     std::string texto;
     const std::vector<std::string> semCampos;
