@@ -1,8 +1,10 @@
 #include "mail/mime/charsets.h"
 
-#include <array>
 #include <atomic>
+#include <optional>
 
+#include "mail/mime/charset_builtin.h"
+#include "mail/mime/charset_iconv.h"
 #include "platform/codepage.h"
 
 namespace kurno::mime {
@@ -96,6 +98,43 @@ const TMimeCharsetSet& PreferredHeaderCharsets() {
                       C::ISO_8859_6, C::ISO_8859_7, C::ISO_8859_8, C::ISO_8859_9, C::ISO_8859_10,
                       C::KOI8_R, C::KOI8_U, C::ISO_2022_JP, C::GB2312, C::EUC_TW, C::EUC_KR});
   return kSet;
+}
+
+std::string ConvertText(std::string_view text, TMimeCharset from, TMimeCharset to,
+                        TTransliteration translit) {
+  if (from == to) return std::string(text);
+  // Every conversion passes through UCS-2. iconv does each direction whose
+  // charset name it knows; the built-in coder does the rest.
+  const bool useIconv = !BuiltinCoderForced();
+  std::optional<std::u16string> units;
+  if (useIconv) units = IconvDecode(text, from);
+  if (!units) units = BuiltinDecode(text, from);
+  std::optional<std::string> out;
+  if (useIconv) out = IconvEncode(*units, to, translit);
+  if (!out) out = BuiltinEncode(*units, to, translit);
+  return std::move(*out);
+}
+
+TMimeCharset ChooseCharset(std::string_view text, TMimeCharset from,
+                           const TMimeCharsetSet& candidates) {
+  // The start of the text tells which sets can carry it; a header or a
+  // body of any size costs the same few round trips.
+  constexpr size_t kSample = 1024;
+  const std::string_view sample = text.substr(0, kSample);
+  TMimeCharset best = C::ISO_8859_1;
+  long bestLength = -1;
+  for (int ordinal = 0; ordinal < kMimeCharsetCount; ++ordinal) {
+    if (!candidates.test(static_cast<size_t>(ordinal))) continue;
+    const auto value = static_cast<TMimeCharset>(ordinal);
+    const std::string there = ConvertText(sample, from, value, TTransliteration::kNo);
+    const std::string back = ConvertText(there, value, from, TTransliteration::kNo);
+    if (back == sample) return value;
+    if (static_cast<long>(back.size()) > bestLength) {
+      best = value;
+      bestLength = static_cast<long>(back.size());
+    }
+  }
+  return best;
 }
 
 void ForceBuiltinCoder(bool force) {
