@@ -1,0 +1,77 @@
+#include "mail/net/tcpsocket.h"
+
+#include "mail/net/sockerrors.h"
+
+namespace kurno::net {
+
+TTcpSocket::TTcpSocket() : TTcpSocket(DefaultTlsPlugin()) {}
+
+TTcpSocket::TTcpSocket(const TlsPluginClass& tls) : ssl_(tls(this)) {}
+
+TTcpSocket::~TTcpSocket() {
+  if (Socket() != os::kInvalidHandle || ssl_->SSLEnabled()) CloseSocket();
+}
+
+void TTcpSocket::Connect(const std::string& ip, const std::string& port) {
+  connectedHost_ = ip;
+  TBaseSocket::Connect(ip, port);
+  if (LastError() == 0 && OnAfterConnect) OnAfterConnect(this);
+}
+
+void TTcpSocket::CloseSocket() {
+  if (ssl_->SSLEnabled()) ssl_->Shutdown();
+  if (Socket() != os::kInvalidHandle && LastError() == 0) {
+    os::ShutdownSend(Socket());
+    Purge();
+  }
+  AbortSocket();
+}
+
+int TTcpSocket::WaitingData() {
+  if (ssl_->SSLEnabled() && Socket() != os::kInvalidHandle) {
+    int n = ssl_->WaitingData();
+    if (n > 0) return n;
+  }
+  return TBaseSocket::WaitingData();
+}
+
+std::string TTcpSocket::GetErrorDescEx() {
+  if (LastError() == WSASYSNOTREADY && ssl_->LastError() != 0 && !ssl_->LastErrorDesc().empty()) {
+    return ssl_->LastErrorDesc();
+  }
+  return TBaseSocket::GetErrorDescEx();
+}
+
+void TTcpSocket::SSLDoConnect() {
+  ResetLastError();
+  if (!ssl_->Connect()) SetLastError(WSASYSNOTREADY);
+  ExceptCheck();
+}
+
+void TTcpSocket::SSLDoShutdown() {
+  ResetLastError();
+  ssl_->BiShutdown();
+}
+
+int TTcpSocket::ChannelSend(const char* data, int length) {
+  if (!ssl_->SSLEnabled()) return TBaseSocket::ChannelSend(data, length);
+  ResetLastError();
+  int r = ssl_->SendBuffer(data, length);
+  if (ssl_->LastError() != 0) SetLastError(WSASYSNOTREADY);
+  return r;
+}
+
+int TTcpSocket::ChannelRecv(char* data, int length) {
+  if (!ssl_->SSLEnabled()) return TBaseSocket::ChannelRecv(data, length);
+  ResetLastError();
+  int r = ssl_->RecvBuffer(data, length);
+  if (ssl_->LastError() != 0) {
+    SetLastError(WSASYSNOTREADY);
+  } else if (r == 0) {
+    // The peer closed the channel: the connection is gone.
+    SetLastError(WSAECONNRESET);
+  }
+  return r;
+}
+
+}  // namespace kurno::net
