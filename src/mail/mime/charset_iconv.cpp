@@ -26,15 +26,17 @@ class IconvHandle {
   iconv_t cd_;
 };
 
-// Converts the whole input. The output starts at four bytes per input byte
-// and grows whenever iconv runs out of room: a transliteration or a
-// stateful encoding can need more, and a cut output would lose text. An
-// input sequence iconv refuses even with //IGNORE is stepped over
-// (`skipOnError` bytes) rather than ending the conversion. The closing call
-// writes the shift back to the initial state that stateful encodings
-// (ISO-2022-JP, ...) need at the end.
-std::string RunIconv(iconv_t cd, std::string_view input, size_t skipOnError) {
-  std::string out(input.size() * 4 + 16, '\0');
+// Four bytes of output for each byte of input, and a little more for the
+// closing shift of a stateful encoding.
+size_t DefaultRoom(size_t inputSize) {
+  return inputSize * 4 + 16;
+}
+
+}  // namespace
+
+std::string IconvConvertAll(iconv_t cd, std::string_view input, size_t skipOnError,
+                            size_t initialRoom) {
+  std::string out(initialRoom > 0 ? initialRoom : 1, '\0');
   size_t produced = 0;
   char* in = const_cast<char*>(input.data());
   size_t inLeft = input.size();
@@ -73,12 +75,10 @@ std::string RunIconv(iconv_t cd, std::string_view input, size_t skipOnError) {
   return out;
 }
 
-}  // namespace
-
 std::optional<std::u16string> IconvDecode(std::string_view text, TMimeCharset from) {
   IconvHandle cd(std::string(kUcs2Be) + "//IGNORE", CharsetName(from));
   if (!cd.ok()) return std::nullopt;
-  const std::string bytes = RunIconv(cd.get(), text, 1);
+  const std::string bytes = IconvConvertAll(cd.get(), text, 1, DefaultRoom(text.size()));
   std::u16string units(bytes.size() / 2, u'\0');
   for (size_t i = 0; i < units.size(); ++i) {
     units[i] = static_cast<char16_t>((static_cast<unsigned char>(bytes[2 * i]) << 8) |
@@ -102,7 +102,7 @@ std::optional<std::string> IconvEncode(std::u16string_view units, TMimeCharset t
     bytes.push_back(static_cast<char>(u & 0xFF));
   }
   if (closeUtf7) bytes.append("\0-", 2);
-  std::string out = RunIconv(cd.get(), bytes, 2);
+  std::string out = IconvConvertAll(cd.get(), bytes, 2, DefaultRoom(bytes.size()));
   if (closeUtf7 && !out.empty()) out.pop_back();
   return out;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <iconv.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,5 +20,17 @@ std::optional<std::u16string> IconvDecode(std::string_view text, TMimeCharset fr
 // transliteration when asked for.
 std::optional<std::string> IconvEncode(std::u16string_view units, TMimeCharset to,
                                        TTransliteration translit);
+
+// Converts the whole input with an open descriptor. The output starts at
+// `initialRoom` bytes and grows whenever iconv runs out of room: a
+// transliteration or a stateful encoding can need more than any fixed
+// allowance, and a cut output would lose text. A sequence iconv refuses even
+// with //IGNORE is stepped over (`skipOnError` bytes) rather than ending the
+// conversion; an incomplete sequence at the end is dropped. The closing call
+// writes what the descriptor holds back: the return to the initial shift
+// state (ISO-2022-JP) or a base letter waiting for a combining mark
+// (Windows-1255, -1258).
+std::string IconvConvertAll(iconv_t cd, std::string_view input, size_t skipOnError,
+                            size_t initialRoom);
 
 }  // namespace kurno::mime

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <random>
+#include <string>
+
+#include "bytes.h"
+#include "mail/mime/charset_builtin.h"
+#include "mail/mime/charset_tables.h"
+#include "mail/mime/charset_utf7.h"
+
+namespace kurno::mime {
+namespace {
+
+using C = TMimeCharset;
+using testing::Hex;
+
+// What the C library's iconv says a byte means, or U+FFFD when it refuses it;
+// -1 when it does not know the set.
+int IconvCodePoint(TMimeCharset set, unsigned char byte) {
+  iconv_t cd = iconv_open("UCS-2BE", CharsetName(set).c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return -1;
+  char in[1] = {static_cast<char>(byte)};
+  unsigned char out[4] = {};
+  char* inPtr = in;
+  size_t inLeft = 1;
+  char* outPtr = reinterpret_cast<char*>(out);
+  size_t outLeft = sizeof out;
+  size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+  // Windows-1255 and -1258 hold a base letter back for a combining mark
+  // that may follow; the closing call lets it out.
+  if (r != static_cast<size_t>(-1)) r = iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+  iconv_close(cd);
+  if (r == static_cast<size_t>(-1) || outLeft != 2) return kUndefinedCodePoint;
+  return (out[0] << 8) | out[1];
+}
+
+// The generated tables against an independent source: every position of
+// every table that the C library knows matches it, except the three
+// positions ISO-8859-7 gained after its 1987 edition.
+TEST(SingleByteTablesTest, MatchTheCLibrary) {
+  ASSERT_EQ(kSingleByteTableCount, 25);
+  int compared = 0;
+  for (int t = 0; t < kSingleByteTableCount; ++t) {
+    const SingleByteTable& table = kSingleByteTables[t];
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+      const int expected = IconvCodePoint(table.charset, static_cast<unsigned char>(byte));
+      if (expected < 0) break;  // a set the C library does not know (CP895)
+      if (table.charset == C::ISO_8859_7 && (byte == 0xA4 || byte == 0xA5 || byte == 0xAA)) {
+        EXPECT_EQ(table.high[byte - 0x80], kUndefinedCodePoint);
+        continue;
+      }
+      EXPECT_EQ(table.high[byte - 0x80], expected)
+          << CharsetName(table.charset) << " byte " << std::hex << byte;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 24 * 128 - 3);
+}
+
+TEST(SingleByteTablesTest, Cp895FollowsCp437AfterItsOwnPositions) {
+  const SingleByteCoder cp895(C::CP895);
+  const SingleByteCoder cp437table(C::ISO_8859_1);  // identity for the ASCII check
+  EXPECT_EQ(cp895.Decode(0xAB), 0x0154);
+  EXPECT_EQ(cp895.Decode(0xAC), 0x00BC);  // 437: one quarter
+  EXPECT_EQ(cp895.Decode(0xB0), 0x2591);  // 437: light shade
+  EXPECT_EQ(cp895.Decode(0xE0), 0x03B1);  // 437: alpha
+  EXPECT_EQ(cp895.Decode(0xED), 0x2205);  // Kamenicky: empty set
+  EXPECT_EQ(cp895.Decode(0xF8), 0x2218);
+  EXPECT_EQ(cp895.Decode(0xFA), 0x2219);
+  EXPECT_EQ(cp895.Decode(0xFF), 0x00A0);
+  EXPECT_EQ(cp895.Decode('A'), cp437table.Decode('A'));
+}
+
+TEST(SingleByteCoderTest, EncodesToTheFirstPositionOfACodePoint) {
+  const SingleByteCoder cp1252(C::CP1252);
+  EXPECT_EQ(cp1252.Encode(0xFFFD), 0x81);  // first of the five undefined slots
+  EXPECT_EQ(cp1252.Encode(0x20AC), 0x80);
+  EXPECT_EQ(cp1252.Encode(0x0041), 0x41);
+  EXPECT_EQ(cp1252.Encode(0x0416), -1);
+  const SingleByteCoder other(static_cast<C>(200));  // outside the enumeration: Latin-1
+  EXPECT_EQ(other.Decode(0xE7), 0x00E7);
+}
+
+struct LayoutCase {
+  C charset;
+  UnitKind kind;
+  int width;
+  bool littleEndian;
+};
+
+TEST(UnitLayoutTest, WidthsAndByteOrders) {
+  const LayoutCase cases[] = {
+      {C::UCS_2, UnitKind::kWide, 2, false},
+      {C::UTF_7, UnitKind::kUtf7, 2, false},
+      {C::UTF_7mod, UnitKind::kUtf7Modified, 2, false},
+      {C::UCS_2LE, UnitKind::kWide, 2, true},
+      {C::UCS_4, UnitKind::kWide, 4, false},
+      {C::UTF_8, UnitKind::kUtf8, 4, false},
+      {C::UCS_4LE, UnitKind::kWide, 4, true},
+      {C::UTF_16, UnitKind::kWide, 2, false},
+      {C::UTF_16LE, UnitKind::kWide, 2, true},
+      {C::UTF_32, UnitKind::kWide, 4, false},
+      {C::UTF_32LE, UnitKind::kWide, 4, true},
+      {C::CP1252, UnitKind::kSingleByte, 1, false},
+      {C::GB18030, UnitKind::kSingleByte, 1, false},
+  };
+  for (const LayoutCase& c : cases) {
+    const UnitLayout l = LayoutOf(c.charset);
+    EXPECT_EQ(l.kind, c.kind) << CharsetName(c.charset);
+    EXPECT_EQ(l.width, c.width) << CharsetName(c.charset);
+    EXPECT_EQ(l.littleEndian, c.littleEndian) << CharsetName(c.charset);
+  }
+}
+
+// Any sequence of units, surrogates and marks included, comes back from
+// UTF-7 unchanged, in both variants.
+TEST(Utf7Test, RandomUnitsRoundTrip) {
+  std::mt19937 rng(7);
+  const char16_t picks[] = {u'A',  u' ',   u'-',   u'+',   u'&',   u'/',   u',',   u'~',   u'\r',
+                            u'\n', 0x00E9, 0x20AC, 0xD83D, 0xDE00, 0xFEFF, 0xFFFF, 0x0000, 0x007F};
+  for (int round = 0; round < 500; ++round) {
+    std::u16string units;
+    const int length = static_cast<int>(rng() % 40);
+    for (int i = 0; i < length; ++i) {
+      units.push_back(rng() % 3 == 0 ? static_cast<char16_t>(rng() & 0xFFFF)
+                                     : picks[rng() % std::size(picks)]);
+    }
+    for (Utf7Variant v : {Utf7Variant::kStandard, Utf7Variant::kModified}) {
+      const std::string coded = EncodeUtf7(units, v);
+      for (unsigned char b : coded) ASSERT_LT(b, 0x80) << "UTF-7 is 7-bit";
+      ASSERT_EQ(DecodeUtf7(coded, v), units) << coded;
+    }
+  }
+}
+
+TEST(Utf7Test, Rfc3501MailboxName) {
+  const std::string coded = "~peter/mail/&U,BTFw-/&ZeVnLIqe-";
+  const std::u16string units = DecodeUtf7(coded, Utf7Variant::kModified);
+  EXPECT_EQ(units, u"~peter/mail/\u53F0\u5317/\u65E5\u672C\u8A9E");
+  EXPECT_EQ(EncodeUtf7(units, Utf7Variant::kModified), coded);
+}
+
+TEST(BuiltinDecodeTest, WideSetsDropATrailingPartialUnit) {
+  EXPECT_EQ(BuiltinDecode(std::string("\x00\x41\x00", 3), C::UCS_2), u"A");
+  EXPECT_EQ(BuiltinDecode(std::string("\x00\x00\x00\x41\x00\x00", 6), C::UCS_4), u"A");
+  EXPECT_EQ(BuiltinDecode(std::string("\x41", 1), C::UCS_4LE), u"");
+}
+
+TEST(BuiltinEncodeTest, WideSetsWriteEveryUnit) {
+  EXPECT_EQ(Hex(BuiltinEncode(u"A\u00E7", C::UCS_4LE, TTransliteration::kYes)),
+            "41 00 00 00 E7 00 00 00");
+  EXPECT_EQ(
+      Hex(BuiltinEncode(std::u16string(1, char16_t{0xD83D}), C::UTF_8, TTransliteration::kYes)),
+      "ED A0 BD");
+}
+
+}  // namespace
+}  // namespace kurno::mime
