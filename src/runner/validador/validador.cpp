@@ -1,0 +1,163 @@
+#include "runner/validador/validador.h"
+
+#include "runner/validador/regras.h"
+#include "runner/validador/texto.h"
+
+namespace kurno::validador {
+namespace {
+
+struct Tipo {
+  std::string_view nome;  // as the empty-document message names it
+  void (*regra)(Trabalho&);
+};
+
+constexpr Tipo kTipos[kTiposDocto] = {
+    {"CPF", RegraCPF},
+    {"CNPJ", RegraCNPJ},
+    {"UF", RegraUF},
+    {"Inscrição Estadual", RegraInscEst},
+    {"Número de Cheque", RegraNumCheque},
+    {"PIS", RegraPIS},
+    {"CEP", RegraCEP},
+    {"Número de Cartão", RegraCartaoCredito},
+    {"SUFRAMA", RegraSuframa},
+    {"GTIN", RegraGTIN},
+    {"Renavam", RegraRenavam},
+    {"E-Mail", RegraEmail},
+    {"Carteira Nacional de Habilitação", RegraCNH},
+    {"Prefixo do Código GTIN", RegraPrefixoGTIN},
+};
+
+bool TipoValido(TValTipoDocto t) {
+  return static_cast<int>(t) < kTiposDocto;
+}
+
+// Length of the UTF-8 character that starts at s[i] (1 for a stray byte).
+size_t Comprimento(std::string_view s, size_t i) {
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  size_t n = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+  for (size_t k = 1; k < n; ++k) {
+    if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
+  }
+  return n;
+}
+
+char Maiuscula(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+
+}  // namespace
+
+TValidador::TValidador() {
+  SetIgnorarChar("./-");
+}
+
+void TValidador::SetIgnorarChar(std::string_view s) {
+  ignorar_.assign(s);
+  ignoraAscii_.fill(false);
+  ignorarSoAscii_ = true;
+  for (char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x80) {
+      ignoraAscii_[u] = true;
+    } else {
+      ignorarSoAscii_ = false;
+    }
+  }
+}
+
+void TValidador::SetDocumento(std::string_view d) {
+  if (d == documento_) return;
+  documento_.assign(d);
+  msg_.assign("Função Validar não foi chamada");
+  digito_.clear();
+  Limpa(docto_);
+}
+
+// Drops the characters of IgnorarChar, upper-cases the ASCII letters and
+// trims; an e-mail address is only trimmed.
+void TValidador::Limpa(std::string& destino) const {
+  const std::string_view s = documento_;
+  if (tipo_ == docEmail) {
+    destino.assign(Apara(s));
+    return;
+  }
+  destino.clear();
+  if (ignorarSoAscii_) {
+    for (char c : s) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u < 0x80 && ignoraAscii_[u]) continue;
+      destino.push_back(Maiuscula(c));
+    }
+  } else {
+    for (size_t i = 0; i < s.size();) {
+      const size_t n = Comprimento(s, i);
+      const std::string_view ch = s.substr(i, n);
+      i += n;
+      const auto u = static_cast<unsigned char>(ch[0]);
+      const bool ignora = u < 0x80 ? ignoraAscii_[u] : ignorar_.find(ch) != std::string::npos;
+      if (ignora) continue;
+      if (n == 1) {
+        destino.push_back(Maiuscula(ch[0]));
+      } else {
+        destino.append(ch);
+      }
+    }
+  }
+  const std::string_view aparado = Apara(destino);
+  if (aparado.size() != destino.size()) {
+    const size_t inicio = static_cast<size_t>(aparado.data() - destino.data());
+    destino.erase(inicio + aparado.size());
+    destino.erase(0, inicio);
+  }
+}
+
+bool TValidador::Validar() {
+  msg_.clear();
+  Limpa(docto_);
+  digito_.clear();
+  if (docto_.empty()) {
+    if (permiteVazio_) return true;
+    msg_.assign(TipoValido(tipo_) ? kTipos[tipo_].nome : "Documento")
+        .append(" não pode ser vazio.");
+  } else {
+    if (!TipoValido(tipo_)) throw EValidador("Tipo de documento informado inválido!");
+    Trabalho t{docto_, msg_, digito_, documento_, complemento_, calc_, ajustar_, exibeDigito_};
+    kTipos[tipo_].regra(t);
+  }
+  if (msg_.empty()) return true;
+  if (onMsgErro_) onMsgErro_(msg_);
+  if (raise_) throw EValidador(msg_);
+  return false;
+}
+
+std::string TValidador::Formatar() const {
+  std::string d;
+  Limpa(d);
+  switch (tipo_) {
+    case docCPF: {
+      std::string n = CompletarEsquerda(SomenteNumeros(d), 11, '0');
+      return AplicaMascara("***.***.***-**", n);
+    }
+    case docCNPJ: {
+      // Alphanumeric CNPJs keep their letters in the same mask.
+      std::string n;
+      for (char c : d) {
+        if (EhDigito(c) || EhLetraMaiuscula(c)) n.push_back(c);
+      }
+      return AplicaMascara("**.***.***/****-**", CompletarEsquerda(n, 14, '0'));
+    }
+    case docInscEst:
+      return FormataInscEst(d, complemento_);
+    case docNumCheque:
+      return AplicaMascara("******-*", CompletarEsquerda(Apara(d), 7, '0'));
+    case docPIS:
+      return AplicaMascara("**.*****.***.*", CompletarEsquerda(Apara(d), 11, '0'));
+    case docCEP:
+      return FormataCEP(d);
+    default:
+      return d;
+  }
+}
+
+}  // namespace kurno::validador
