@@ -9,6 +9,11 @@ TTcpSocket::TTcpSocket() : TTcpSocket(DefaultTlsPlugin()) {}
 TTcpSocket::TTcpSocket(const TlsPluginClass& tls) : ssl_(tls(this)) {}
 
 TTcpSocket::~TTcpSocket() {
+  // The observers may be gone before their socket: a destructor calls none.
+  OnStatus = nullptr;
+  OnMonitor = nullptr;
+  OnReadFilter = nullptr;
+  OnAfterConnect = nullptr;
   if (Socket() != os::kInvalidHandle || ssl_->SSLEnabled()) CloseSocket();
 }
 

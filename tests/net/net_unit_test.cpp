@@ -1,0 +1,214 @@
+// Pure pieces of the transport and the SMTP client: error texts and OS
+// error mapping, address literals, the line-end finder, reply lines and
+// enhanced status codes.
+#include <gtest/gtest.h>
+#include <netdb.h>
+
+#include <cerrno>
+
+#include "mail/net/iptext.h"
+#include "mail/net/lineend.h"
+#include "mail/net/smtpreply.h"
+#include "mail/net/sockerrors.h"
+#include "mail/net/sockos.h"
+
+namespace kurno::net {
+namespace {
+
+TEST(SocketErrorText, TableAndFallBack) {
+  struct Case {
+    int code;
+    const char* text;
+  } cases[] = {
+      {0, ""},
+      {10004, "Interrupted system call"},
+      {10035, "Operation would block"},
+      {10041, "Protocol wrong type for Socket"},
+      {10053, "Software caused connection abort"},
+      {10054, "Connection reset by peer"},
+      {10055, "No Buffer space available"},
+      {10059, "Too many references:can't splice"},
+      {10060, "Connection timed out"},
+      {10061, "Connection refused"},
+      {10091, "Network subsystem is unusable"},
+      {10101, "Disconnect"},
+      {11001, "Host not found"},
+      {11004, "Valid name, no data record of requested type"},
+      {12345, "Other Winsock error (12345)"},
+      {10000, "Other Winsock error (10000)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GetErrorDesc(c.code), c.text) << c.code;
+}
+
+TEST(SocketErrorText, OsErrorsMapOntoWindowsSocketsNumbers) {
+  struct Case {
+    int os;
+    int wsa;
+  } cases[] = {
+      {0, 0},
+      {ECONNREFUSED, 10061},
+      {ETIMEDOUT, 10060},
+      {ECONNRESET, 10054},
+      {EPIPE, 10054},
+      {EWOULDBLOCK, 10035},
+      {EINPROGRESS, 10036},
+      {EADDRINUSE, 10048},
+      {EADDRNOTAVAIL, 10049},
+      {ENETUNREACH, 10051},
+      {EHOSTUNREACH, 10065},
+      {ENOTSOCK, 10038},
+      {EBADF, 10009},
+  };
+  for (const auto& c : cases) EXPECT_EQ(os::MapOsError(c.os), c.wsa) << c.os;
+  EXPECT_EQ(os::MapResolverError(EAI_NONAME), 11001);
+  EXPECT_EQ(os::MapResolverError(EAI_AGAIN), 11002);
+  EXPECT_EQ(os::MapResolverError(EAI_FAIL), 11003);
+  EXPECT_EQ(os::MapResolverError(0), 0);
+}
+
+TEST(AddressLiteral, IPv4AndIPv6) {
+  struct Case {
+    const char* text;
+    bool ip4;
+    bool ip6;
+  } cases[] = {
+      {"127.0.0.1", true, false},
+      {"0.0.0.0", true, false},
+      {"255.255.255.255", true, false},
+      {"256.1.1.1", false, false},
+      {"1.2.3", false, false},
+      {"1.2.3.4.5", false, false},
+      {"1.2.3.", false, false},
+      {"01.2.3.4", true, false},
+      {"1.2.3.x", false, false},
+      {"", false, false},
+      {"::", false, true},
+      {"::1", false, true},
+      {"::0", false, true},
+      {"fe80::1%eth0", false, true},
+      {"fe80::1%", false, false},
+      {"2001:db8:0:0:0:0:0:1", false, true},
+      {"2001:db8::", false, true},
+      {"2001:db8:0:0:0:0:0:1:2", false, false},
+      {"2001:db8::1::2", false, false},
+      {"12345::1", false, false},
+      {"g::1", false, false},
+      {":1", false, false},
+      {"1:2:3:4:5:6:7", false, false},
+      {"mail.example.com", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsIP4(c.text), c.ip4) << c.text;
+    EXPECT_EQ(IsIP6(c.text), c.ip6) << c.text;
+  }
+}
+
+TEST(LineEndFinder, AnyLineEndAndExactTerminator) {
+  struct Case {
+    const char* data;
+    bool any;
+    bool found;
+    size_t pos;
+    size_t length;
+    bool loneCR;
+    bool loneLF;
+  } cases[] = {
+      {"250 OK\r\n", true, true, 6, 2, false, false},
+      {"250 OK\n", true, true, 6, 1, false, true},
+      {"250 OK\r", true, true, 6, 1, true, false},
+      {"250 OK\rnext", true, true, 6, 1, true, false},
+      {"250 OK\n\rnext", true, true, 6, 2, false, false},
+      {"250 OK", true, false, 0, 0, false, false},
+      {"\r\n", true, true, 0, 2, false, false},
+      {"250 OK\n", false, false, 0, 0, false, false},
+      {"a\rb\r\n", false, true, 3, 2, false, false},
+  };
+  for (const auto& c : cases) {
+    LineEnd e = FindLineEnd(c.data, "\r\n", c.any);
+    EXPECT_EQ(e.found, c.found) << c.data;
+    if (!c.found) continue;
+    EXPECT_EQ(e.pos, c.pos) << c.data;
+    EXPECT_EQ(e.length, c.length) << c.data;
+    EXPECT_EQ(e.loneCR, c.loneCR) << c.data;
+    EXPECT_EQ(e.loneLF, c.loneLF) << c.data;
+  }
+  EXPECT_FALSE(FindLineEnd("abc", "", true).found);
+  EXPECT_EQ(FindLineEnd("ab||cd||", "||", false, 3).pos, 6u);
+}
+
+TEST(SmtpReplyLine, ContinuationAndCode) {
+  struct Case {
+    const char* line;
+    bool last;
+    int code;
+  } cases[] = {
+      {"250-SIZE", false, 250},
+      {"250 SIZE-LIMIT", true, 250},
+      {"250-", false, 250},
+      {"250 OK", true, 250},
+      {"220", true, 220},
+      {"", true, 0},
+      {"25", true, 0},
+      {"abc def", true, 0},
+      {"-250 x", true, 0},
+      {"2x0 OK", true, 0},
+      {"354 go ahead", true, 354},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsLastReplyLine(c.line), c.last) << c.line;
+    EXPECT_EQ(ReplyCodeOf(c.line), c.code) << c.line;
+  }
+}
+
+TEST(SmtpReplyLine, EnhancedStatusCodes) {
+  struct Case {
+    const char* line;
+    int cls, subject, detail;
+  } cases[] = {
+      {"250 2.1.0 Sender OK", 2, 1, 0},
+      {"550 5.7.1 Relaying denied", 5, 7, 1},
+      {"250-2.0.0 first", 2, 0, 0},
+      {"452 4.3.1 Insufficient system storage", 4, 3, 1},
+      {"250 2.1.5", 2, 1, 5},
+      {"220 ESMTP ready", 0, 0, 0},
+      {"250 OK", 0, 0, 0},
+      {"250 0.1.0 zero class", 0, 0, 0},
+      {"250 22.1.0 two-digit class", 0, 0, 0},
+      {"250 2.1234.0 long subject", 0, 0, 0},
+      {"250 2.1.1234 long detail", 0, 0, 0},
+      {"250 2.x.y odd parts", 2, 0, 0},
+      {"250", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    EnhancedCode e = ParseEnhancedCode(c.line);
+    EXPECT_EQ(e.cls, c.cls) << c.line;
+    EXPECT_EQ(e.subject, c.subject) << c.line;
+    EXPECT_EQ(e.detail, c.detail) << c.line;
+  }
+}
+
+TEST(SmtpReplyLine, EnhancedCodeTexts) {
+  struct Case {
+    EnhancedCode code;
+    const char* text;
+  } cases[] = {
+      {{5, 7, 1}, "Permanent Failure-Delivery not authorized, message refused"},
+      {{2, 0, 0}, "Success-Other undefined Status"},
+      {{4, 4, 7}, "Persistent Transient Failure-Delivery time expired"},
+      {{2, 1, 7}, "Success-Bad sender's mailbox address syntax"},
+      {{5, 3, 4}, "Permanent Failure-Message too big for system"},
+      {{3, 7, 7},
+       "?"
+       "?"
+       "?-Message integrity failure"},
+      {{2, 9, 9}, "Success-"},
+      {{0, 0, 0},
+       "?"
+       "?"
+       "?-Other undefined Status"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EnhancedCodeText(c.code), c.text);
+}
+
+}  // namespace
+}  // namespace kurno::net
