@@ -61,7 +61,9 @@ bool ReadWholeFile(std::string_view path, std::string& out, std::string& error) 
     error = path.empty() ? "The file name is empty." : "The file name is invalid.";
     return false;
   }
-  int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that opening a pipe without a writer does not hang; a
+  // regular file reads the same either way.
+  int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     error = ErrorText(errno);
     return false;
