@@ -79,16 +79,30 @@ void WriteUnit(std::string& out, char16_t unit, int width, bool littleEndian) {
 
 std::string EncodeSingleByte(std::u16string_view units, TMimeCharset to, TTransliteration t) {
   const SingleByteCoder coder(to);
-  std::string out;
-  out.reserve(units.size());
+  std::string out(units.size(), '\0');
+  char* p = out.data();
   for (char16_t unit : units) {
+    if (unit < 0x80) {
+      *p++ = static_cast<char>(unit);
+      continue;
+    }
     const int byte = coder.Encode(unit);
     if (byte >= 0) {
-      out.push_back(static_cast<char>(byte));
+      *p++ = static_cast<char>(byte);
     } else if (t == TTransliteration::kYes) {
-      out.push_back('_');
+      *p++ = '_';
     }
   }
+  out.resize(static_cast<size_t>(p - out.data()));
+  return out;
+}
+
+std::string EncodeUtf8(std::u16string_view units) {
+  size_t size = 0;
+  for (char16_t u : units) size += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+  std::string out(size, '\0');
+  char* p = out.data();
+  for (char16_t u : units) p = WriteUtf8Unit(p, u);
   return out;
 }
 
@@ -107,8 +121,15 @@ std::u16string BuiltinDecode(std::string_view text, TMimeCharset from) {
   switch (layout.kind) {
     case UnitKind::kUtf8:
       // UTF-8 has no byte order: U+FFFE is a stray mark, dropped, not a swap.
-      out.reserve(text.size());
-      DecodeUtf8Forgiving(text, [&out](std::uint32_t v) { PutUnit(out, v); });
+      // Never more characters than bytes: write into that room, then trim.
+      out.resize(text.size());
+      {
+        char16_t* p = out.data();
+        DecodeUtf8Forgiving(text, [&p](std::uint32_t v) {
+          if (v != kByteOrderMark && v != kSwappedMark) *p++ = static_cast<char16_t>(v & 0xFFFF);
+        });
+        out.resize(static_cast<size_t>(p - out.data()));
+      }
       break;
     case UnitKind::kUtf7:
     case UnitKind::kUtf7Modified: {
@@ -137,12 +158,8 @@ std::u16string BuiltinDecode(std::string_view text, TMimeCharset from) {
 std::string BuiltinEncode(std::u16string_view units, TMimeCharset to, TTransliteration translit) {
   const UnitLayout layout = LayoutOf(to);
   switch (layout.kind) {
-    case UnitKind::kUtf8: {
-      std::string out;
-      out.reserve(units.size() + units.size() / 4);
-      for (char16_t u : units) AppendUtf8Unit(out, u);
-      return out;
-    }
+    case UnitKind::kUtf8:
+      return EncodeUtf8(units);
     case UnitKind::kUtf7:
       return EncodeUtf7(units, Utf7Variant::kStandard);
     case UnitKind::kUtf7Modified:

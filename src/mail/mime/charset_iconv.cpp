@@ -2,53 +2,99 @@
 
 #include <iconv.h>
 
+#include <array>
+#include <bit>
 #include <cerrno>
 
 namespace kurno::mime {
 namespace {
 
-constexpr const char kUcs2Be[] = "UCS-2BE";
+// The 16-bit units travel in the machine's own byte order, so that iconv
+// reads and writes the unit strings in place, without a copy.
+constexpr const char* kUcs2Native =
+    std::endian::native == std::endian::little ? "UCS-2LE" : "UCS-2BE";
 
-class IconvHandle {
+const iconv_t kNotOpened = reinterpret_cast<iconv_t>(-1);
+
+// Opening a descriptor costs far more than converting a header word, and
+// choosing a header charset converts a dozen times. Each thread keeps the
+// descriptors it opened (a descriptor must not be shared between threads),
+// also remembering the names iconv does not know.
+class DescriptorCache {
  public:
-  IconvHandle(const std::string& to, const std::string& from)
-      : cd_(iconv_open(to.c_str(), from.c_str())) {}
-  ~IconvHandle() {
-    if (ok()) iconv_close(cd_);
+  DescriptorCache() = default;
+  ~DescriptorCache() {
+    for (Slot& s : decode_) s.Close();
+    for (auto& row : encode_) {
+      for (Slot& s : row) s.Close();
+    }
   }
-  IconvHandle(const IconvHandle&) = delete;
-  IconvHandle& operator=(const IconvHandle&) = delete;
+  DescriptorCache(const DescriptorCache&) = delete;
+  DescriptorCache& operator=(const DescriptorCache&) = delete;
 
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-  iconv_t get() const { return cd_; }
+  // A descriptor in its initial state, or kNotOpened.
+  iconv_t Decoder(TMimeCharset from) {
+    return Get(decode_, from, std::string(kUcs2Native) + "//IGNORE", CharsetName(from));
+  }
+  iconv_t Encoder(TMimeCharset to, TTransliteration translit) {
+    const bool t = translit == TTransliteration::kYes;
+    return Get(encode_[t ? 1 : 0], to, CharsetName(to) + (t ? "//IGNORE//TRANSLIT" : "//IGNORE"),
+               kUcs2Native);
+  }
 
  private:
-  iconv_t cd_;
+  struct Slot {
+    bool tried = false;
+    iconv_t cd = kNotOpened;
+    void Close() {
+      if (cd != kNotOpened) iconv_close(cd);
+      cd = kNotOpened;
+    }
+  };
+  using Row = std::array<Slot, kMimeCharsetCount>;
+
+  static iconv_t Get(Row& row, TMimeCharset charset, const std::string& to,
+                     const std::string& from) {
+    // A value outside the enumeration is written as ISO-8859-1 (see
+    // CharsetName), so it shares that slot.
+    size_t ordinal = static_cast<size_t>(charset);
+    if (ordinal >= row.size()) ordinal = static_cast<size_t>(TMimeCharset::ISO_8859_1);
+    Slot& slot = row[ordinal];
+    if (!slot.tried) {
+      slot.tried = true;
+      slot.cd = iconv_open(to.c_str(), from.c_str());
+    }
+    if (slot.cd != kNotOpened) iconv(slot.cd, nullptr, nullptr, nullptr, nullptr);
+    return slot.cd;
+  }
+
+  Row decode_;
+  std::array<Row, 2> encode_;
 };
 
-// Four bytes of output for each byte of input, and a little more for the
-// closing shift of a stateful encoding.
-size_t DefaultRoom(size_t inputSize) {
-  return inputSize * 4 + 16;
+DescriptorCache& Descriptors() {
+  thread_local DescriptorCache cache;
+  return cache;
 }
 
-}  // namespace
-
-std::string IconvConvertAll(iconv_t cd, std::string_view input, size_t skipOnError,
-                            size_t initialRoom) {
-  std::string out(initialRoom > 0 ? initialRoom : 1, '\0');
-  size_t produced = 0;
+// The loop of IconvConvertAll over any string type; `out` holds the room
+// (its size) on entry and exactly what was produced on return.
+template <class Out>
+void ConvertInto(iconv_t cd, std::string_view input, size_t skipOnError, Out& out) {
+  constexpr size_t kUnit = sizeof(typename Out::value_type);
+  if (out.empty()) out.resize(1);
+  size_t produced = 0;  // bytes
   char* in = const_cast<char*>(input.data());
   size_t inLeft = input.size();
   // One step: converts what it can (or, with no input, writes the closing
   // shift) and tells whether iconv stopped with an error.
   auto step = [&](bool closing, int& err) {
-    char* outPtr = out.data() + produced;
-    size_t outLeft = out.size() - produced;
+    char* outPtr = reinterpret_cast<char*>(out.data()) + produced;
+    size_t outLeft = out.size() * kUnit - produced;
     const size_t r = closing ? iconv(cd, nullptr, nullptr, &outPtr, &outLeft)
                              : iconv(cd, &in, &inLeft, &outPtr, &outLeft);
     err = errno;
-    produced = out.size() - outLeft;
+    produced = out.size() * kUnit - outLeft;
     return r == static_cast<size_t>(-1);
   };
   int err = 0;
@@ -71,38 +117,47 @@ std::string IconvConvertAll(iconv_t cd, std::string_view input, size_t skipOnErr
     retried = inLeft == before;
   }
   while (step(true, err) && err == E2BIG) out.resize(out.size() * 2);
-  out.resize(produced);
+  out.resize(produced / kUnit);
+}
+
+}  // namespace
+
+std::string IconvConvertAll(iconv_t cd, std::string_view input, size_t skipOnError,
+                            size_t initialRoom) {
+  std::string out(initialRoom, '\0');
+  ConvertInto(cd, input, skipOnError, out);
   return out;
 }
 
 std::optional<std::u16string> IconvDecode(std::string_view text, TMimeCharset from) {
-  IconvHandle cd(std::string(kUcs2Be) + "//IGNORE", CharsetName(from));
-  if (!cd.ok()) return std::nullopt;
-  const std::string bytes = IconvConvertAll(cd.get(), text, 1, DefaultRoom(text.size()));
-  std::u16string units(bytes.size() / 2, u'\0');
-  for (size_t i = 0; i < units.size(); ++i) {
-    units[i] = static_cast<char16_t>((static_cast<unsigned char>(bytes[2 * i]) << 8) |
-                                     static_cast<unsigned char>(bytes[2 * i + 1]));
-  }
+  const iconv_t cd = Descriptors().Decoder(from);
+  if (cd == kNotOpened) return std::nullopt;
+  // One unit per input byte holds every single-byte and UTF-8 text; the
+  // room grows for anything else.
+  std::u16string units(text.size() + 8, u'\0');
+  ConvertInto(cd, text, 1, units);
   return units;
 }
 
 std::optional<std::string> IconvEncode(std::u16string_view units, TMimeCharset to,
                                        TTransliteration translit) {
-  const char* suffix = translit == TTransliteration::kYes ? "//IGNORE//TRANSLIT" : "//IGNORE";
-  IconvHandle cd(CharsetName(to) + suffix, kUcs2Be);
-  if (!cd.ok()) return std::nullopt;
+  const iconv_t cd = Descriptors().Encoder(to, translit);
+  if (cd == kNotOpened) return std::nullopt;
   // A UTF-7 encoder may leave its last Base64 run open; a "-" after the text
   // closes it and is taken off again.
   const bool closeUtf7 = to == TMimeCharset::UTF_7;
-  std::string bytes;
-  bytes.reserve(units.size() * 2 + 2);
-  for (char16_t u : units) {
-    bytes.push_back(static_cast<char>(u >> 8));
-    bytes.push_back(static_cast<char>(u & 0xFF));
+  std::u16string closed;
+  if (closeUtf7) {
+    closed.reserve(units.size() + 1);
+    closed.append(units).push_back(u'-');
+    units = closed;
   }
-  if (closeUtf7) bytes.append("\0-", 2);
-  std::string out = IconvConvertAll(cd.get(), bytes, 2, DefaultRoom(bytes.size()));
+  const std::string_view bytes(reinterpret_cast<const char*>(units.data()),
+                               units.size() * sizeof(char16_t));
+  // A byte per unit, an eighth more for accents and shifts; the room grows
+  // for wider output.
+  std::string out(units.size() + units.size() / 8 + 16, '\0');
+  ConvertInto(cd, bytes, sizeof(char16_t), out);
   if (closeUtf7 && !out.empty()) out.pop_back();
   return out;
 }

@@ -22,7 +22,8 @@ std::optional<std::string> IconvEncode(std::u16string_view units, TMimeCharset t
                                        TTransliteration translit);
 
 // Converts the whole input with an open descriptor. The output starts at
-// `initialRoom` bytes and grows whenever iconv runs out of room: a
+// `initialRoom` bytes (a guess that fits most texts, so that large texts
+// are not given four times their size up front) and grows whenever iconv runs out of room: a
 // transliteration or a stateful encoding can need more than any fixed
 // allowance, and a cut output would lose text. A sequence iconv refuses even
 // with //IGNORE is stepped over (`skipOnError` bytes) rather than ending the

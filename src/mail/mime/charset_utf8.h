@@ -46,20 +46,21 @@ void DecodeUtf8Forgiving(std::string_view bytes, Sink&& sink) {
   }
 }
 
-// RFC 3629 form of one 16-bit unit. Surrogates (U+D800..U+DFFF) are written
-// one by one as three-byte sequences: the coder works in UCS-2 and never
-// pairs them.
-inline void AppendUtf8Unit(std::string& out, char16_t unit) {
+// RFC 3629 form of one 16-bit unit, written at `p` (room for three bytes);
+// returns the end. Surrogates (U+D800..U+DFFF) are written one by one as
+// three-byte sequences: the coder works in UCS-2 and never pairs them.
+inline char* WriteUtf8Unit(char* p, char16_t unit) {
   if (unit < 0x80) {
-    out.push_back(static_cast<char>(unit));
+    *p++ = static_cast<char>(unit);
   } else if (unit < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (unit >> 6)));
-    out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+    *p++ = static_cast<char>(0xC0 | (unit >> 6));
+    *p++ = static_cast<char>(0x80 | (unit & 0x3F));
   } else {
-    out.push_back(static_cast<char>(0xE0 | (unit >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+    *p++ = static_cast<char>(0xE0 | (unit >> 12));
+    *p++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+    *p++ = static_cast<char>(0x80 | (unit & 0x3F));
   }
+  return p;
 }
 
 }  // namespace kurno::mime
