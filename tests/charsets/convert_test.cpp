@@ -69,6 +69,14 @@ const ConvertCase kCases[] = {
     {"utf-32le", "41", C::UTF_8, C::UTF_32LE, kYes, "41 00 00 00", kBoth},
     {"utf-16 surrogates written one by one", "D8 3D DE 00", C::UTF_16, C::UTF_8, kYes,
      "ED A0 BD ED B8 80", kBuiltinOnly},
+    {"unpaired surrogate kept by the built-in coder", "3D D8 41 00", C::UTF_16LE, C::UTF_8, kYes,
+     "ED A0 BD 41", kBuiltinOnly},
+    {"unpaired surrogate skipped by iconv", "3D D8 41 00", C::UTF_16LE, C::UTF_8, kYes, "41",
+     kIconvOnly},
+    {"value outside the enumeration reads as latin-1", "E7", static_cast<C>(150), C::UTF_8, kYes,
+     "C3 A7", kBoth},
+    {"value outside the enumeration writes as latin-1", "C3 A7", C::UTF_8, static_cast<C>(200),
+     kYes, "E7", kBoth},
     {"code point above FFFF keeps its low 16 bits", "F0 9F 98 80", C::UTF_8, C::UCS_2, kYes,
      "F6 00", kBuiltinOnly},
     {"utf-8 stray continuation byte", "80 41", C::UTF_8, C::UCS_2, kYes, "00 00 00 41",
@@ -171,6 +179,19 @@ TEST(ConvertTextRoundTripTest, PortugueseThroughWideAndSevenBitSets) {
       EXPECT_EQ(Hex(ConvertText(there, via, C::UTF_8)), Hex(text))
           << CoderName(coder) << " via " << CharsetName(via);
     }
+  }
+}
+
+// Ten megabytes without a line break, half of it accented: the output of
+// both coders is complete (iconv's room grows several times on the way).
+TEST(ConvertTextLargeTest, TenMegabytesComeBackWhole) {
+  std::string cp1252;
+  while (cp1252.size() < (10u << 20)) cp1252 += "a\xE7\xE3o ";
+  for (Coder coder : {Coder::kIconv, Coder::kBuiltin}) {
+    CoderScope scope(coder);
+    const std::string utf8 = ConvertText(cp1252, C::CP1252, C::UTF_8);
+    EXPECT_EQ(utf8.size(), cp1252.size() / 5 * 7) << CoderName(coder);
+    EXPECT_TRUE(ConvertText(utf8, C::UTF_8, C::CP1252) == cp1252) << CoderName(coder);
   }
 }
 
