@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstring>
+#include <string_view>
 
 namespace kurno::mime {
 namespace {
@@ -35,6 +36,22 @@ struct DecodeTable {
   }
 };
 constexpr DecodeTable kDecode;
+
+// Which bytes each quoted-printable form escapes: bit 0 the plain form,
+// bit 1 the strict form of header words.
+struct QpTable {
+  std::array<unsigned char, 256> escape{};
+  constexpr QpTable() {
+    for (int b = 0; b < 256; ++b) {
+      const bool plain = b == '=' || b < 32 || b >= 127;
+      bool strict = plain;
+      for (char c : std::string_view("\"(),/:;<>?@[\\]_")) strict = strict || b == c;
+      escape[b] = static_cast<unsigned char>((plain ? 1 : 0) | (strict ? 2 : 0));
+    }
+  }
+};
+constexpr QpTable kQp;
+constexpr char kHexUpper[] = "0123456789ABCDEF";
 
 // Runs one EVP digest or MAC and gives back its raw bytes.
 std::string Md5Of(std::string_view data) {
@@ -86,6 +103,40 @@ std::string Base64Decode(std::string_view text) {
       out.push_back(static_cast<char>((acc >> bits) & 0xFF));
     }
   }
+  return out;
+}
+
+bool QuotedPrintableEscapes(unsigned char byte) {
+  return (kQp.escape[byte] & 1) != 0;
+}
+
+void QuotedPrintableAppend(std::string& out, std::string_view data, bool strict) {
+  const unsigned char mask = strict ? 2 : 1;
+  const auto* p = reinterpret_cast<const unsigned char*>(data.data());
+  const auto* end = p + data.size();
+  while (p < end) {
+    // Copy the run of bytes that need no escape in one go.
+    const auto* run = p;
+    while (p < end && (kQp.escape[*p] & mask) == 0) ++p;
+    out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
+    for (; p < end && (kQp.escape[*p] & mask) != 0; ++p) {
+      const char triplet[3] = {'=', kHexUpper[*p >> 4], kHexUpper[*p & 15]};
+      out.append(triplet, 3);
+    }
+  }
+}
+
+std::string QuotedPrintableEncode(std::string_view data) {
+  std::string out;
+  out.reserve(data.size() + data.size() / 8 + 16);
+  QuotedPrintableAppend(out, data, false);
+  return out;
+}
+
+std::string QuotedPrintableEncodeStrict(std::string_view data) {
+  std::string out;
+  out.reserve(data.size() + data.size() / 4 + 16);
+  QuotedPrintableAppend(out, data, true);
   return out;
 }
 

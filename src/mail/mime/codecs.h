@@ -24,6 +24,22 @@ constexpr size_t Base64EncodedLength(size_t n) {
 // Base64EncodedLength(n) characters. The building block of the line encoder.
 void Base64EncodeTo(char* out, const unsigned char* in, size_t n);
 
+// Quoted-printable escaping (RFC 2045): "=", the bytes 0 to 31 and 127 to
+// 255 become "=" and two upper-case hexadecimal digits; every other byte,
+// blanks included, is copied. No line breaks are added.
+std::string QuotedPrintableEncode(std::string_view data);
+
+// The same for header words: additionally the double quote, the header
+// specials ( ) , / : ; < > ? @ [ \ ] and the underscore are escaped (the
+// blank is still copied).
+std::string QuotedPrintableEncodeStrict(std::string_view data);
+
+// Appends the escaped form of `data` to `out` (the strict set when `strict`).
+void QuotedPrintableAppend(std::string& out, std::string_view data, bool strict);
+
+// True when QuotedPrintableEncode escapes this byte.
+bool QuotedPrintableEscapes(unsigned char byte);
+
 // MD5 (RFC 1321): the 16 raw digest bytes.
 std::string Md5Digest(std::string_view data);
 
