@@ -13,26 +13,34 @@ void TCalcDigito::Calcular() {
   // Sums stay far below the int range for any sane length; the long long
   // accumulator keeps a megabyte of digits with odd multipliers defined too.
   long long soma = 0;
-  for (size_t i = documento_.size(); i-- > 0;) {
-    const char c = documento_[i];
-    int valor = 0;
-    if (EhDigito(c)) {
-      valor = c - '0';
-    } else if (aceitaLetras_ && EhLetraMaiuscula(c)) {
-      valor = c - '0';
+  const char* d = documento_.data();
+  if (formula_ != frModulo10 && crescente) {
+    // The common case (CPF, CNPJ, PIS and the like), kept tight: this loop
+    // is the hot path of every check. "A".."Z" are 17..42 above "0".
+    for (size_t i = documento_.size(); i-- > 0;) {
+      auto valor = static_cast<unsigned>(d[i] - '0');
+      if (valor > 9) valor = (aceitaLetras_ && valor >= 17 && valor <= 42) ? valor : 0;
+      soma += static_cast<long long>(valor) * mult;
+      mult = mult >= multFinal_ ? multInicial_ : mult + 1;
     }
-    long long produto = static_cast<long long>(valor) * mult;
-    if (formula_ == frModulo10 && produto > 9) {
-      // The sum of its first two decimal digits.
-      long long p = produto;
-      while (p >= 100) p /= 10;
-      produto = p / 10 + p % 10;
-    }
-    soma += produto;
-    if (crescente) {
-      if (++mult > multFinal_) mult = multInicial_;
-    } else {
-      if (--mult < multFinal_) mult = multInicial_;
+  } else {
+    for (size_t i = documento_.size(); i-- > 0;) {
+      const char c = d[i];
+      auto valor = static_cast<unsigned>(c - '0');
+      if (valor > 9) valor = (aceitaLetras_ && EhLetraMaiuscula(c)) ? valor : 0;
+      long long produto = static_cast<long long>(valor) * mult;
+      if (formula_ == frModulo10 && produto > 9) {
+        // The sum of its first two decimal digits.
+        long long p = produto;
+        while (p >= 100) p /= 10;
+        produto = p / 10 + p % 10;
+      }
+      soma += produto;
+      if (crescente) {
+        mult = mult >= multFinal_ ? multInicial_ : mult + 1;
+      } else {
+        mult = mult <= multFinal_ ? multInicial_ : mult - 1;
+      }
     }
   }
   long long r = 0;

@@ -13,6 +13,9 @@ class TCalcDigito {
  public:
   const std::string& Documento() const { return documento_; }
   void SetDocumento(std::string_view d) { documento_.assign(d); }
+  // Appends one character to Documento (the second digit of the two-digit
+  // schemes is computed over the text followed by the first).
+  void AcrescentaAoDocumento(char c) { documento_.push_back(c); }
   int MultiplicadorInicial() const { return multInicial_; }
   void SetMultiplicadorInicial(int v) { multInicial_ = v; }
   int MultiplicadorFinal() const { return multFinal_; }

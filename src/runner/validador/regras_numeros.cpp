@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <array>
 
 #include "runner/validador/regras.h"
 #include "runner/validador/texto.h"
@@ -26,11 +25,10 @@ int Calcula(TCalcDigito& c, std::string_view texto) {
 // The two-digit schemes: the first digit over the first `base` characters,
 // the second over those followed by the first digit.
 void DoisDigitos(Trabalho& t, size_t base, std::string_view mensagem, std::string_view sufixo) {
-  std::array<char, 16> buf{};
-  std::copy_n(t.docto.data(), base, buf.data());
-  const char d1 = Digito(Calcula(t.calc, std::string_view(buf.data(), base)));
-  buf[base] = d1;
-  const char d2 = Digito(Calcula(t.calc, std::string_view(buf.data(), base + 1)));
+  const char d1 = Digito(Calcula(t.calc, std::string_view(t.docto).substr(0, base)));
+  t.calc.AcrescentaAoDocumento(d1);
+  t.calc.Calcular();
+  const char d2 = Digito(t.calc.DigitoFinal());
   t.digito.assign({d1, d2});
   if (t.docto[base] != d1 || t.docto[base + 1] != d2) DigitoDiverge(t, mensagem, sufixo);
 }

@@ -1,5 +1,7 @@
 #include "runner/validador/validador.h"
 
+#include <cstring>
+
 #include "runner/validador/regras.h"
 #include "runner/validador/texto.h"
 
@@ -53,6 +55,7 @@ TValidador::TValidador() {
 }
 
 void TValidador::SetIgnorarChar(std::string_view s) {
+  doctoLimpo_ = false;
   ignorar_.assign(s);
   ignoraAscii_.fill(false);
   ignorarSoAscii_ = true;
@@ -69,9 +72,15 @@ void TValidador::SetIgnorarChar(std::string_view s) {
 void TValidador::SetDocumento(std::string_view d) {
   if (d == documento_) return;
   documento_.assign(d);
-  msg_.assign("Função Validar não foi chamada");
+  naoValidado_ = true;
   digito_.clear();
   Limpa(docto_);
+  doctoLimpo_ = true;
+}
+
+const std::string& TValidador::MsgErro() const {
+  static const std::string kNaoChamada = "Função Validar não foi chamada";
+  return naoValidado_ ? kNaoChamada : msg_;
 }
 
 // Drops the characters of IgnorarChar, upper-cases the ASCII letters and
@@ -82,39 +91,42 @@ void TValidador::Limpa(std::string& destino) const {
     destino.assign(Apara(s));
     return;
   }
-  destino.clear();
+  // Written through a pointer into storage the string already has: a reused
+  // validator cleans without allocating.
+  destino.resize(s.size());
+  char* out = destino.data();
+  size_t n = 0;
   if (ignorarSoAscii_) {
     for (char c : s) {
       const auto u = static_cast<unsigned char>(c);
       if (u < 0x80 && ignoraAscii_[u]) continue;
-      destino.push_back(Maiuscula(c));
+      out[n++] = Maiuscula(c);
     }
   } else {
     for (size_t i = 0; i < s.size();) {
-      const size_t n = Comprimento(s, i);
-      const std::string_view ch = s.substr(i, n);
-      i += n;
+      const size_t len = Comprimento(s, i);
+      const std::string_view ch = s.substr(i, len);
+      i += len;
       const auto u = static_cast<unsigned char>(ch[0]);
       const bool ignora = u < 0x80 ? ignoraAscii_[u] : ignorar_.find(ch) != std::string::npos;
       if (ignora) continue;
-      if (n == 1) {
-        destino.push_back(Maiuscula(ch[0]));
-      } else {
-        destino.append(ch);
-      }
+      for (char c : ch) out[n++] = Maiuscula(c);
     }
   }
-  const std::string_view aparado = Apara(destino);
-  if (aparado.size() != destino.size()) {
-    const size_t inicio = static_cast<size_t>(aparado.data() - destino.data());
-    destino.erase(inicio + aparado.size());
-    destino.erase(0, inicio);
-  }
+  size_t inicio = 0;
+  while (inicio < n && static_cast<unsigned char>(out[inicio]) <= ' ') ++inicio;
+  while (n > inicio && static_cast<unsigned char>(out[n - 1]) <= ' ') --n;
+  if (inicio > 0) std::memmove(out, out + inicio, n - inicio);
+  destino.resize(n - inicio);
 }
 
 bool TValidador::Validar() {
   msg_.clear();
-  Limpa(docto_);
+  naoValidado_ = false;
+  // The text cleaned when Documento was set is still current unless the kind
+  // or IgnorarChar changed since, or a rule padded it.
+  if (!doctoLimpo_) Limpa(docto_);
+  doctoLimpo_ = false;
   digito_.clear();
   if (docto_.empty()) {
     if (permiteVazio_) return true;

@@ -57,7 +57,10 @@ class TValidador {
   TValidador();
 
   TValTipoDocto TipoDocto() const { return tipo_; }
-  void SetTipoDocto(TValTipoDocto t) { tipo_ = t; }
+  void SetTipoDocto(TValTipoDocto t) {
+    tipo_ = t;
+    doctoLimpo_ = false;
+  }
   const std::string& Documento() const { return documento_; }
   void SetDocumento(std::string_view d);
   const std::string& Complemento() const { return complemento_; }
@@ -76,7 +79,7 @@ class TValidador {
   void SetOnMsgErro(TValidadorMsg f) { onMsgErro_ = std::move(f); }
 
   const std::string& DoctoValidado() const { return docto_; }
-  const std::string& MsgErro() const { return msg_; }
+  const std::string& MsgErro() const;
   const std::string& DigitoCalculado() const { return digito_; }
   TCalcDigito& Modulo() { return calc_; }
 
@@ -100,6 +103,8 @@ class TValidador {
   TValidadorMsg onMsgErro_;
 
   std::string docto_;
+  bool doctoLimpo_ = false;   // docto_ is Documento cleaned with the current settings
+  bool naoValidado_ = false;  // Documento changed since the last Validar
   std::string msg_;
   std::string digito_;
   TCalcDigito calc_;
