@@ -38,11 +38,18 @@ double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
+// The best of three runs: the machines are shared, and the least disturbed
+// run is the one that tells. The reference is timed the same way.
 template <class F>
 double Time(F&& f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  return Seconds(std::chrono::steady_clock::now() - start);
+  double best = 0;
+  for (int run = 0; run < 3; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    const double t = Seconds(std::chrono::steady_clock::now() - start);
+    if (run == 0 || t < best) best = t;
+  }
+  return best;
 }
 
 // Peak resident memory since the last reset, in MB (Linux: VmHWM, reset by
@@ -115,16 +122,19 @@ int main() {
     const double py = Reference(std::string("convert ") + path + " " + c.pyFrom + " " + c.pyTo);
     for (bool builtin : {false, true}) {
       kurno::mime::ForceBuiltinCoder(builtin);
-      std::string out;
+      size_t outSize = 0;
       const double before = CurrentMb();
       ResetPeak();
-      const double t = Time([&] { out = kurno::mime::ConvertText(input, c.from, c.to); });
+      // Each run's output is freed before the next, so the peak is that of
+      // one conversion.
+      const double t =
+          Time([&] { outSize = kurno::mime::ConvertText(input, c.from, c.to).size(); });
       const double extra = PeakMb() - before;
       std::printf(
           "  %-22s %-8s %7.1f MB/s  python codecs %7.1f MB/s  ratio %5.2f  "
           "peak +%.0f MB (input %.0f MB, output %.0f MB)\n",
           c.label, builtin ? "built-in" : "iconv", mb / t, mb / py, py / t, extra, mb,
-          static_cast<double>(out.size()) / (1 << 20));
+          static_cast<double>(outSize) / (1 << 20));
     }
   }
   kurno::mime::ForceBuiltinCoder(false);

@@ -5,7 +5,9 @@ same data in the same run.
     reference.py convert FILE FROM TO     seconds for bytes.decode(FROM).encode(TO)
     reference.py choose FILE              seconds for the charset choice of every
                                           line of FILE (UTF-8), the same round-trip
-                                          rule over the same sixteen sets
+                                          rule over the same sets (no EUC-TW codec)
+
+Each figure is the best of three runs, as on the C++ side.
 """
 import sys
 import time
@@ -33,17 +35,22 @@ def main():
         data = f.read()
     if mode == "convert":
         src, dst = sys.argv[3], sys.argv[4]
-        start = time.perf_counter()
-        out = data.decode(src, "replace").encode(dst, "replace")
-        elapsed = time.perf_counter() - start
-        assert out
+
+        def work():
+            assert data.decode(src, "replace").encode(dst, "replace")
     else:
         lines = data.split(b"\n")
+
+        def work():
+            for line in lines:
+                choose(line[:1024])
+    best = None
+    for _ in range(3):
         start = time.perf_counter()
-        for line in lines:
-            choose(line[:1024])
+        work()
         elapsed = time.perf_counter() - start
-    print(f"{elapsed:.6f}")
+        best = elapsed if best is None else min(best, elapsed)
+    print(f"{best:.6f}")
 
 
 if __name__ == "__main__":
