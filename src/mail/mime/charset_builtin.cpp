@@ -144,11 +144,13 @@ std::u16string BuiltinDecode(std::string_view text, TMimeCharset from) {
       DecodeWide(text, layout, out);
       break;
     case UnitKind::kSingleByte: {
+      // A table of all 256 bytes keeps the loop free of branches.
       const SingleByteCoder coder(from);
+      char16_t all[256];
+      for (int b = 0; b < 256; ++b) all[b] = coder.Decode(static_cast<unsigned char>(b));
       out.resize(text.size());
-      for (size_t i = 0; i < text.size(); ++i) {
-        out[i] = coder.Decode(static_cast<unsigned char>(text[i]));
-      }
+      char16_t* p = out.data();
+      for (unsigned char b : text) *p++ = all[b];
       break;
     }
   }
