@@ -38,9 +38,16 @@ std::string RandomBytes(size_t n, unsigned seed) {
   return out;
 }
 
-// What a part must look like after parsing: path, content type, charset,
-// transfer encoding, Content-ID, disposition and file name.
-using Expect = ParsedPart;
+// What a part must look like after parsing.
+struct Expect {
+  std::string path;
+  std::string contentType;
+  std::string charset;
+  std::string cte;
+  std::string contentId;
+  std::string disposition;
+  std::string fileName;  // UTF-8
+};
 
 void CheckPart(const ParsedMessage& parsed, const Expect& e) {
   const ParsedPart* p = parsed.Part(e.path);
