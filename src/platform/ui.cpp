@@ -51,8 +51,15 @@ bool ScriptedUi::SaveFile(const std::string& dir, const std::string& filter, std
 }
 
 std::unique_ptr<IUiService> CreateUiService() {
-  // The Qt implementation plugs in here once it exists; until then every
-  // choice is the console.
+  const char* v = std::getenv("KURNEX_UI");
+  const std::string escolha = v ? v : "";
+  const bool tela = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  const bool querQt = escolha == "qt" || (escolha.empty() && tela);
+  // The Qt implementation lives in its own library; a program built without
+  // it still runs, on the console.
+  if (querQt && &CreateQtUi != nullptr) {
+    if (auto ui = CreateQtUi()) return ui;
+  }
   return std::make_unique<ConsoleUi>();
 }
 

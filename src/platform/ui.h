@@ -66,6 +66,10 @@ class ScriptedUi : public IUiService {
   size_t nextDialog_ = 0;
 };
 
+// Defined by the Qt library when a program links it; it must not load Qt
+// itself, only when something is first shown. Null when Qt is unusable.
+__attribute__((weak)) std::unique_ptr<IUiService> CreateQtUi();
+
 // The implementation for this run: KURNEX_UI=console or qt; by default Qt
 // when a display is available and the Qt implementation is present.
 std::unique_ptr<IUiService> CreateUiService();

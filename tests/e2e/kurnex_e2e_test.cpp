@@ -60,7 +60,9 @@ TEST_P(Instrucoes, ResultFileAndExitCode) {
     EXPECT_FALSE(k.Exists("instr.ret"));
   }
   EXPECT_EQ(r.out, "");
-  if (c.exitCode == 0) EXPECT_EQ(r.err, "");
+  if (c.exitCode == 0) {
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
