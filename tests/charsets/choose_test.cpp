@@ -68,6 +68,13 @@ TEST(ChooseCharsetTest, TextHeldInASingleByteSet) {
   }
 }
 
+TEST(MakeCharsetSetTest, LeavesOutValuesOutsideTheEnumeration) {
+  const TMimeCharsetSet set = MakeCharsetSet({C::UTF_8, static_cast<C>(200), C::CP1125});
+  EXPECT_EQ(set.count(), 2u);
+  EXPECT_TRUE(set.test(27));
+  EXPECT_TRUE(set.test(107));
+}
+
 TEST(PreferredHeaderCharsetsTest, HoldsTheSixteenSets) {
   const TMimeCharsetSet expected =
       MakeCharsetSet({C::ISO_8859_1, C::ISO_8859_2, C::ISO_8859_3, C::ISO_8859_4, C::ISO_8859_5,

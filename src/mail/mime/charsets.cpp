@@ -55,7 +55,10 @@ constexpr CodePageEntry kCodePages[] = {
 
 TMimeCharsetSet MakeCharsetSet(std::initializer_list<TMimeCharset> values) {
   TMimeCharsetSet set;
-  for (TMimeCharset v : values) set.set(static_cast<size_t>(v));
+  for (TMimeCharset v : values) {
+    const auto ordinal = static_cast<size_t>(v);
+    if (ordinal < set.size()) set.set(ordinal);  // a value outside the enumeration has no place
+  }
   return set;
 }
 
