@@ -3,6 +3,7 @@
 add_library(kurno_charsets STATIC
   ${CMAKE_CURRENT_LIST_DIR}/charsets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/charset_names.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/charset_codepages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/charset_tables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/charset_table_lookup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/charset_builtin.cpp
