@@ -2,11 +2,14 @@
 // ConvertText (through iconv and through the built-in coder) and picks the
 // header charset of 20,000 subjects with ChooseCharset; prints the rates
 // beside Python's codecs doing the same work on the same data in this run,
-// and the peak memory one conversion adds.
+// and the peak memory one conversion takes.
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -52,26 +55,17 @@ double Time(F&& f) {
   return best;
 }
 
-// Peak resident memory since the last reset, in MB (Linux: VmHWM, reset by
-// writing 5 to clear_refs).
+// Peak of the bytes held through operator new since the last reset: every
+// buffer of a conversion is a std::string or std::u16string. (The resident
+// size would hide buffers that reuse memory freed by an earlier run.)
+std::atomic<size_t> gHeld{0};
+std::atomic<size_t> gPeak{0};
+
 void ResetPeak() {
-  std::ofstream("/proc/self/clear_refs") << "5";
+  gPeak.store(gHeld.load());
 }
-double PeakMb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-  }
-  return 0;
-}
-double CurrentMb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-  }
-  return 0;
+double PeakExtraMb(size_t before) {
+  return static_cast<double>(gPeak.load() - before) / (1 << 20);
 }
 
 double Reference(const std::string& args) {
@@ -98,6 +92,27 @@ struct Conversion {
 
 }  // namespace
 
+// Counting allocator: the size is kept in front of each block.
+void* operator new(size_t size) {
+  void* block = std::malloc(size + sizeof(std::max_align_t));
+  if (!block) throw std::bad_alloc();
+  *static_cast<size_t*>(block) = size;
+  const size_t held = gHeld.fetch_add(size) + size;
+  size_t peak = gPeak.load();
+  while (held > peak && !gPeak.compare_exchange_weak(peak, held)) {
+  }
+  return static_cast<char*>(block) + sizeof(std::max_align_t);
+}
+void operator delete(void* p) noexcept {
+  if (!p) return;
+  void* block = static_cast<char*>(p) - sizeof(std::max_align_t);
+  gHeld.fetch_sub(*static_cast<size_t*>(block));
+  std::free(block);
+}
+void operator delete(void* p, size_t) noexcept {
+  operator delete(p);
+}
+
 int main() {
   std::string utf8;
   while (utf8.size() < kTextBytes) utf8 += kParagraph;
@@ -123,16 +138,16 @@ int main() {
     for (bool builtin : {false, true}) {
       kurno::mime::ForceBuiltinCoder(builtin);
       size_t outSize = 0;
-      const double before = CurrentMb();
+      const size_t before = gHeld.load();
       ResetPeak();
       // Each run's output is freed before the next, so the peak is that of
       // one conversion.
       const double t =
           Time([&] { outSize = kurno::mime::ConvertText(input, c.from, c.to).size(); });
-      const double extra = PeakMb() - before;
+      const double extra = PeakExtraMb(before);
       std::printf(
           "  %-22s %-8s %7.1f MB/s  python codecs %7.1f MB/s  ratio %5.2f  "
-          "peak +%.0f MB (input %.0f MB, output %.0f MB)\n",
+          "peak %.0f MB (input %.0f MB, output %.0f MB)\n",
           c.label, builtin ? "built-in" : "iconv", mb / t, mb / py, py / t, extra, mb,
           static_cast<double>(outSize) / (1 << 20));
     }

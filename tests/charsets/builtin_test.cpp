@@ -6,6 +6,7 @@
 
 #include "bytes.h"
 #include "mail/mime/charset_builtin.h"
+#include "mail/mime/charset_direct.h"
 #include "mail/mime/charset_tables.h"
 #include "mail/mime/charset_utf7.h"
 
@@ -153,6 +154,49 @@ TEST(BuiltinEncodeTest, WideSetsWriteEveryUnit) {
   EXPECT_EQ(
       Hex(BuiltinEncode(std::u16string(1, char16_t{0xD83D}), C::UTF_8, TTransliteration::kYes)),
       "ED A0 BD");
+}
+
+}  // namespace
+}  // namespace kurno::mime
+
+namespace kurno::mime {
+namespace {
+
+// The one-pass conversions give exactly what decoding to units and encoding
+// them gives, on random bytes (invalid UTF-8 included) in several sets.
+TEST(BuiltinDirectTest, SameResultAsDecodeThenEncode) {
+  std::mt19937 rng(11);
+  const C singleByte[] = {C::CP1252, C::ISO_8859_1, C::ISO_8859_7,      C::CP895,
+                          C::KOI8_R, C::CP866,      static_cast<C>(200)};
+  const std::string utf8Pieces[] = {
+      "a",        "\xC3\xA7",         "\xE2\x82\xAC", "\xEF\xBB\xBF", "\xEF\xBF\xBE",
+      "\xD0\x96", "\xF0\x9F\x98\x80", "\x80",         "\xFF",         "\xC3",
+      " "};
+  for (int round = 0; round < 300; ++round) {
+    std::string raw;
+    std::string utf8;
+    const int length = static_cast<int>(rng() % 64);
+    for (int i = 0; i < length; ++i) {
+      raw.push_back(static_cast<char>(rng() & 0xFF));
+      utf8 += utf8Pieces[rng() % std::size(utf8Pieces)];
+    }
+    for (C set : singleByte) {
+      for (TTransliteration t : {TTransliteration::kYes, TTransliteration::kNo}) {
+        const auto there = BuiltinDirect(raw, set, C::UTF_8, t);
+        ASSERT_TRUE(there.has_value());
+        EXPECT_EQ(Hex(*there), Hex(BuiltinEncode(BuiltinDecode(raw, set), C::UTF_8, t)));
+        const auto back = BuiltinDirect(utf8, C::UTF_8, set, t);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(Hex(*back), Hex(BuiltinEncode(BuiltinDecode(utf8, C::UTF_8), set, t)));
+      }
+    }
+  }
+}
+
+TEST(BuiltinDirectTest, OtherPairsHaveNoOnePassForm) {
+  EXPECT_FALSE(BuiltinDirect("a", C::UTF_8, C::UCS_2, TTransliteration::kYes).has_value());
+  EXPECT_FALSE(BuiltinDirect("a", C::CP1252, C::ISO_8859_2, TTransliteration::kYes).has_value());
+  EXPECT_FALSE(BuiltinDirect("a", C::UTF_7, C::UTF_8, TTransliteration::kYes).has_value());
 }
 
 }  // namespace

@@ -122,6 +122,10 @@ void ConvertInto(iconv_t cd, std::string_view input, size_t skipOnError, Out& ou
 
 }  // namespace
 
+bool IconvAvailable() {
+  return true;
+}
+
 std::string IconvConvertAll(iconv_t cd, std::string_view input, size_t skipOnError,
                             size_t initialRoom) {
   std::string out(initialRoom, '\0');

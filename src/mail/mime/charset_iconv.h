@@ -13,6 +13,10 @@
 // direction.
 namespace kurno::mime {
 
+// Whether an iconv implementation is there. On this platform it is part of
+// the C library, so always.
+bool IconvAvailable();
+
 // `text` in `from` to UCS-2 units; what iconv cannot convert is skipped.
 std::optional<std::u16string> IconvDecode(std::string_view text, TMimeCharset from);
 

@@ -7,6 +7,7 @@ add_library(kurno_charsets STATIC
   ${CMAKE_CURRENT_LIST_DIR}/charset_tables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/charset_table_lookup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/charset_builtin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/charset_direct.cpp
   ${CMAKE_CURRENT_LIST_DIR}/charset_utf7.cpp
   ${CMAKE_CURRENT_LIST_DIR}/charset_iconv.cpp
 )

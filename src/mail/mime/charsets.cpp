@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "mail/mime/charset_builtin.h"
+#include "mail/mime/charset_direct.h"
 #include "mail/mime/charset_iconv.h"
 
 namespace kurno::mime {
@@ -59,7 +60,12 @@ std::string ConvertText(std::string_view text, TMimeCharset from, TMimeCharset t
   if (from == to) return std::string(text);
   // Every conversion passes through UCS-2. iconv does each direction whose
   // charset name it knows; the built-in coder does the rest.
-  const bool useIconv = !BuiltinCoderForced();
+  const bool useIconv = !BuiltinCoderForced() && IconvAvailable();
+  if (!useIconv) {
+    if (std::optional<std::string> direct = BuiltinDirect(text, from, to, translit)) {
+      return std::move(*direct);
+    }
+  }
   std::optional<std::u16string> units;
   if (useIconv) units = IconvDecode(text, from);
   if (!units) units = BuiltinDecode(text, from);
