@@ -5,8 +5,11 @@
 #include <openssl/params.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#include "mail/mime/qpescape.h"
 
 namespace kurno::mime {
 namespace {
@@ -37,22 +40,6 @@ struct DecodeTable {
 };
 constexpr DecodeTable kDecode;
 
-// Which bytes each quoted-printable form escapes: bit 0 the plain form,
-// bit 1 the strict form of header words.
-struct QpTable {
-  std::array<unsigned char, 256> escape{};
-  constexpr QpTable() {
-    for (int b = 0; b < 256; ++b) {
-      const bool plain = b == '=' || b < 32 || b >= 127;
-      bool strict = plain;
-      for (char c : std::string_view("\"(),/:;<>?@[\\]_")) strict = strict || b == c;
-      escape[b] = static_cast<unsigned char>((plain ? 1 : 0) | (strict ? 2 : 0));
-    }
-  }
-};
-constexpr QpTable kQp;
-constexpr char kHexUpper[] = "0123456789ABCDEF";
-
 // Runs one EVP digest or MAC and gives back its raw bytes.
 std::string Md5Of(std::string_view data) {
   unsigned char md[EVP_MAX_MD_SIZE];
@@ -66,6 +53,17 @@ std::string Md5Of(std::string_view data) {
 void Base64EncodeTo(char* out, const unsigned char* in, size_t n) {
   const char* pairs = kPairs.chars.data();
   size_t i = 0;
+  // Six bytes make eight characters: four 12-bit look-ups per round.
+  for (; i + 6 <= n; i += 6) {
+    const uint64_t v = (uint64_t{in[i]} << 40) | (uint64_t{in[i + 1]} << 32) |
+                       (uint64_t{in[i + 2]} << 24) | (uint64_t{in[i + 3]} << 16) |
+                       (uint64_t{in[i + 4]} << 8) | in[i + 5];
+    std::memcpy(out, pairs + ((v >> 36) & 0xFFF) * 2, 2);
+    std::memcpy(out + 2, pairs + ((v >> 24) & 0xFFF) * 2, 2);
+    std::memcpy(out + 4, pairs + ((v >> 12) & 0xFFF) * 2, 2);
+    std::memcpy(out + 6, pairs + (v & 0xFFF) * 2, 2);
+    out += 8;
+  }
   for (; i + 3 <= n; i += 3) {
     const unsigned v = (unsigned{in[i]} << 16) | (unsigned{in[i + 1]} << 8) | in[i + 2];
     std::memcpy(out, pairs + (v >> 12) * 2, 2);
@@ -107,20 +105,20 @@ std::string Base64Decode(std::string_view text) {
 }
 
 bool QuotedPrintableEscapes(unsigned char byte) {
-  return (kQp.escape[byte] & 1) != 0;
+  return qp::Escapes(byte, qp::kBody);
 }
 
 void QuotedPrintableAppend(std::string& out, std::string_view data, bool strict) {
-  const unsigned char mask = strict ? 2 : 1;
+  const unsigned char form = strict ? qp::kStrict : qp::kBody;
   const auto* p = reinterpret_cast<const unsigned char*>(data.data());
   const auto* end = p + data.size();
   while (p < end) {
     // Copy the run of bytes that need no escape in one go.
     const auto* run = p;
-    while (p < end && (kQp.escape[*p] & mask) == 0) ++p;
+    while (p < end && !qp::Escapes(*p, form)) ++p;
     out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
-    for (; p < end && (kQp.escape[*p] & mask) != 0; ++p) {
-      const char triplet[3] = {'=', kHexUpper[*p >> 4], kHexUpper[*p & 15]};
+    for (; p < end && qp::Escapes(*p, form); ++p) {
+      const char triplet[3] = {'=', qp::kHexUpper[*p >> 4], qp::kHexUpper[*p & 15]};
       out.append(triplet, 3);
     }
   }

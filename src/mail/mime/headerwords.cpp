@@ -62,7 +62,9 @@ std::string EncodeHeaderAddress(std::string_view address, TMimeCharset charset) 
   const std::string name = ExtractEmailName(address);
   const std::string mail = ExtractEmailAddress(address);
   if (name.empty()) return mail;
-  return "\"" + EncodeHeaderText(name, charset) + "\" <" + mail + ">";
+  std::string result = "\"";
+  result.append(EncodeHeaderText(name, charset)).append("\" <").append(mail).append(">");
+  return result;
 }
 
 }  // namespace kurno::mime

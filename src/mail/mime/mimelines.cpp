@@ -1,8 +1,137 @@
 #include "mail/mime/mimelines.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <numeric>
 
 namespace kurno::mime {
+
+// --- TByteBuffer ---------------------------------------------------------
+
+TByteBuffer::TByteBuffer(const TByteBuffer& other) {
+  Reserve(other.size_);
+  if (other.size_ != 0) std::memcpy(data_, other.data_, other.size_);
+  size_ = other.size_;
+}
+
+TByteBuffer& TByteBuffer::operator=(const TByteBuffer& other) {
+  if (this != &other) {
+    TByteBuffer copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+TByteBuffer::TByteBuffer(TByteBuffer&& other) noexcept
+    : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
+  other.data_ = nullptr;
+  other.size_ = other.capacity_ = 0;
+}
+
+TByteBuffer& TByteBuffer::operator=(TByteBuffer&& other) noexcept {
+  if (this != &other) {
+    std::free(data_);
+    data_ = other.data_;
+    size_ = other.size_;
+    capacity_ = other.capacity_;
+    other.data_ = nullptr;
+    other.size_ = other.capacity_ = 0;
+  }
+  return *this;
+}
+
+TByteBuffer::~TByteBuffer() {
+  std::free(data_);
+}
+
+void TByteBuffer::Reserve(size_t capacity) {
+  if (capacity <= capacity_) return;
+  // realloc moves a large block by remapping its pages rather than copying.
+  void* grown = std::realloc(data_, capacity);
+  if (grown == nullptr) throw std::bad_alloc();
+  data_ = static_cast<char*>(grown);
+  capacity_ = capacity;
+}
+
+char* TByteBuffer::Grow(size_t n) {
+  if (capacity_ - size_ < n) Reserve(std::max(size_ + n, capacity_ + capacity_ / 2 + 64));
+  char* at = data_ + size_;
+  size_ += n;
+  return at;
+}
+
+void TByteBuffer::Append(std::string_view bytes) {
+  if (!bytes.empty()) std::memcpy(Grow(bytes.size()), bytes.data(), bytes.size());
+}
+
+void TByteBuffer::Insert(size_t at, std::string_view bytes) {
+  const size_t tail = size_ - at;
+  Grow(bytes.size());
+  std::memmove(data_ + at + bytes.size(), data_ + at, tail);
+  if (!bytes.empty()) std::memcpy(data_ + at, bytes.data(), bytes.size());
+}
+
+// --- TLineBlock ----------------------------------------------------------
+
+size_t TLineBlock::Count() const {
+  return stride_ != 0 ? (text_.size() + stride_ - 1) / stride_ : starts_.size();
+}
+
+std::string_view TLineBlock::Line(size_t i) const {
+  const size_t start = Start(i);
+  const size_t end = (i + 1 < Count() ? Start(i + 1) : text_.size()) - 2;
+  return text_.view().substr(start, end - start);
+}
+
+void TLineBlock::Reserve(size_t bytes, size_t lines) {
+  text_.Reserve(bytes);
+  if (stride_ == 0) starts_.reserve(lines);
+}
+
+void TLineBlock::MakeIrregular() {
+  if (stride_ == 0) return;
+  const size_t count = Count();
+  starts_.resize(count);
+  for (size_t i = 0; i < count; ++i) starts_[i] = i * stride_;
+  stride_ = 0;
+}
+
+char* TLineBlock::AddLine(size_t n) {
+  MakeIrregular();
+  starts_.push_back(text_.size());
+  char* at = text_.Grow(n + 2);
+  at[n] = '\r';
+  at[n + 1] = '\n';
+  return at;
+}
+
+void TLineBlock::AddLine(std::string_view line) {
+  char* at = AddLine(line.size());
+  if (!line.empty()) std::memcpy(at, line.data(), line.size());
+}
+
+void TLineBlock::InsertLine(size_t index, std::string_view line) {
+  MakeIrregular();
+  if (index >= starts_.size()) {
+    AddLine(line);
+    return;
+  }
+  const size_t at = starts_[index];
+  std::string piece(line);
+  piece.append("\r\n", 2);
+  text_.Insert(at, piece);
+  starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(index), at);
+  for (size_t k = index + 1; k < starts_.size(); ++k) starts_[k] += piece.size();
+}
+
+void TLineBlock::AssignUniform(TByteBuffer text, size_t stride) {
+  text_ = std::move(text);
+  starts_.clear();
+  stride_ = stride;
+}
+
+// --- TMimeLines ----------------------------------------------------------
 
 std::string_view TMimeLines::operator[](size_t i) const {
   for (const auto& b : blocks_) {
@@ -39,25 +168,13 @@ void TMimeLines::Insert(size_t index, std::string_view line) {
   }
   size_t bi = 0;
   while (index >= blocks_[bi]->Count()) index -= blocks_[bi++]->Count();
-  TLineBlock& b = Writable(bi);
-  const size_t at = b.starts[index];
-  const size_t grow = line.size() + 2;
-  std::string piece(line);
-  piece.append("\r\n", 2);
-  b.text.insert(at, piece);
-  b.starts.insert(b.starts.begin() + static_cast<std::ptrdiff_t>(index), at);
-  for (size_t k = index + 1; k < b.starts.size(); ++k) b.starts[k] += grow;
+  Writable(bi).InsertLine(index, line);
   ++count_;
 }
 
 void TMimeLines::AddLines(const TMimeLines& other) {
-  if (&other == this) {
-    const auto copy = blocks_;
-    blocks_.insert(blocks_.end(), copy.begin(), copy.end());
-    count_ *= 2;
-    return;
-  }
-  blocks_.insert(blocks_.end(), other.blocks_.begin(), other.blocks_.end());
+  const auto shared = other.blocks_;  // a copy, so that adding a list to itself works
+  blocks_.insert(blocks_.end(), shared.begin(), shared.end());
   count_ += other.count_;
 }
 
@@ -74,7 +191,7 @@ void TMimeLines::Clear() {
 
 size_t TMimeLines::TextSize() const {
   return std::accumulate(blocks_.begin(), blocks_.end(), size_t{0},
-                         [](size_t n, const auto& b) { return n + b->text.size(); });
+                         [](size_t n, const auto& b) { return n + b->Text().size(); });
 }
 
 std::string TMimeLines::Text() const {
@@ -89,10 +206,6 @@ std::vector<std::string> TMimeLines::ToVector() const {
   out.reserve(count_);
   for (std::string_view line : *this) out.emplace_back(line);
   return out;
-}
-
-TMimeLines::const_iterator TMimeLines::begin() const {
-  return const_iterator(this, 0, 0);
 }
 
 TMimeLines::const_iterator& TMimeLines::const_iterator::operator++() {

@@ -8,22 +8,67 @@
 
 namespace kurno::mime {
 
-// A run of text lines stored as one buffer: every line is followed by CR LF,
-// so the buffer is already the wire form of the lines.
-struct TLineBlock {
-  std::string text;
-  std::vector<size_t> starts;  // offset of each line in `text`
+// A growable byte buffer whose new space is not zero-filled first: encoders
+// write megabytes straight into it, and each page is touched once.
+class TByteBuffer {
+ public:
+  TByteBuffer() = default;
+  TByteBuffer(const TByteBuffer& other);
+  TByteBuffer& operator=(const TByteBuffer& other);
+  TByteBuffer(TByteBuffer&& other) noexcept;
+  TByteBuffer& operator=(TByteBuffer&& other) noexcept;
+  ~TByteBuffer();
 
-  void AddLine(std::string_view line) {
-    starts.push_back(text.size());
-    text.append(line);
-    text.append("\r\n", 2);
-  }
-  size_t Count() const { return starts.size(); }
-  std::string_view Line(size_t i) const {
-    const size_t end = (i + 1 < starts.size() ? starts[i + 1] : text.size()) - 2;
-    return std::string_view(text).substr(starts[i], end - starts[i]);
-  }
+  const char* data() const { return data_; }
+  size_t size() const { return size_; }
+  std::string_view view() const { return {data_, size_}; }
+
+  void Reserve(size_t capacity);
+  // Extends the buffer by `n` bytes and returns where they start; the caller
+  // writes them.
+  char* Grow(size_t n);
+  void Append(std::string_view bytes);
+  // Gives back the last `n` bytes.
+  void Shrink(size_t n) { size_ -= n; }
+  void Clear() { size_ = 0; }
+  void Insert(size_t at, std::string_view bytes);
+
+ private:
+  char* data_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
+// A run of text lines stored as one buffer: every line is followed by CR LF,
+// so the buffer is already the wire form of the lines. Lines of one fixed
+// length (Base64 bodies) need no table of where each starts.
+class TLineBlock {
+ public:
+  size_t Count() const;
+  std::string_view Line(size_t i) const;
+  // The wire form: every line followed by CR LF.
+  std::string_view Text() const { return text_.view(); }
+
+  void Reserve(size_t bytes, size_t lines);
+  void AddLine(std::string_view line);
+  // Adds a line of `n` bytes that the caller writes at the pointer returned;
+  // the CR LF after it is written here.
+  char* AddLine(size_t n);
+  void InsertLine(size_t index, std::string_view line);
+  // Takes a buffer of lines that are all `stride` bytes long, CR LF included,
+  // except the last, which may be shorter.
+  void AssignUniform(TByteBuffer text, size_t stride);
+  // The raw buffer, for an encoder that ends its last line itself.
+  TByteBuffer& Buffer() { return text_; }
+
+ private:
+  size_t Start(size_t i) const { return stride_ != 0 ? i * stride_ : starts_[i]; }
+  // Turns a fixed-length block into one with a start table, before a change.
+  void MakeIrregular();
+
+  TByteBuffer text_;
+  std::vector<size_t> starts_;  // offset of each line, unless stride_ is set
+  size_t stride_ = 0;
 };
 
 // An ordered list of text lines (the composed message, a part's body, its
@@ -35,6 +80,7 @@ class TMimeLines {
  public:
   size_t Count() const { return count_; }
   bool Empty() const { return count_ == 0; }
+  // The line at `i`; empty for an index at or past the count.
   std::string_view operator[](size_t i) const;
 
   void Add(std::string_view line);
@@ -52,7 +98,7 @@ class TMimeLines {
   // Hands the wire form to `sink` piece by piece, without joining it.
   template <class Sink>
   void ForEachChunk(Sink&& sink) const {
-    for (const auto& b : blocks_) sink(std::string_view(b->text));
+    for (const auto& b : blocks_) sink(b->Text());
   }
   std::vector<std::string> ToVector() const;
 
@@ -65,7 +111,7 @@ class TMimeLines {
     using reference = std::string_view;
 
     const_iterator() = default;
-    std::string_view operator*() const { return (*owner_->blocks_[block_]).Line(line_); }
+    std::string_view operator*() const { return owner_->blocks_[block_]->Line(line_); }
     const_iterator& operator++();
     const_iterator operator++(int) {
       const_iterator old = *this;
@@ -84,7 +130,7 @@ class TMimeLines {
     size_t block_ = 0;
     size_t line_ = 0;
   };
-  const_iterator begin() const;
+  const_iterator begin() const { return const_iterator(this, 0, 0); }
   const_iterator end() const { return const_iterator(this, blocks_.size(), 0); }
 
  private:

@@ -147,9 +147,18 @@ void TMimePart::EncodePart() {
   std::string converted;
   std::string_view s = FDecodedLines;
   if (FConvertCharset && text && FEncodingCode != TMimeEncoding::ME_7BIT) {
-    converted = ByteOrderMark(FCharsetCode);
-    converted += ConvertText(FDecodedLines, FTargetCharset, FCharsetCode);
-    s = converted;
+    const std::string mark = ByteOrderMark(FCharsetCode);
+    // Converting into the same charset gives the bytes back as they are, so
+    // that case is spared a copy of the whole content.
+    if (FTargetCharset != FCharsetCode) {
+      converted = ConvertText(FDecodedLines, FTargetCharset, FCharsetCode);
+      if (!mark.empty()) converted.insert(0, mark);
+      s = converted;
+    } else if (!mark.empty()) {
+      converted.reserve(mark.size() + FDecodedLines.size());
+      converted.append(mark).append(FDecodedLines);
+      s = converted;
+    }
   }
   switch (FEncodingCode) {
     case TMimeEncoding::ME_BASE64:
