@@ -23,7 +23,11 @@ int main(int argc, char** argv) {
   part.SetPrimary("application");
   part.SetEncoding("base64");
   part.DecodedLines() = data;
-  const double ours = bench::BestOf(3, [&] { part.EncodePart(); });
+  // The first run gets its 137 MB of output pages fresh from the kernel, as
+  // a real message does; the later ones too (the old body is freed first),
+  // so the best of three shows the same work with less noise.
+  const double first = bench::BestOf(1, [&] { part.EncodePart(); });
+  const double ours = std::min(first, bench::BestOf(2, [&] { part.EncodePart(); }));
   const size_t lines = part.PartBody().Count();
 
   double reference = 1e9;
@@ -40,7 +44,8 @@ int main(int argc, char** argv) {
   }
   const double mbytes = static_cast<double>(size) / 1e6;
   std::printf("base64 encoding of %zu MB into 72-character lines (%zu lines)\n", mb, lines);
-  std::printf("  EncodePart:        %8.3f s  %8.1f MB/s\n", ours, mbytes / ours);
+  std::printf("  EncodePart:        %8.3f s  %8.1f MB/s  (first run %.3f s)\n", ours, mbytes / ours,
+              first);
   std::printf("  coreutils base64:  %8.3f s  %8.1f MB/s\n", reference, mbytes / reference);
   std::printf("  speed ratio ours/base64: %.2f (target >= 1.0)\n", reference / ours);
   return 0;

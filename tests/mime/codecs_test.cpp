@@ -35,6 +35,37 @@ TEST(MimeBase64, EncodesAndDecodesTheReferenceVectors) {
   }
 }
 
+// The plain bit-by-bit rule of RFC 4648, to hold the table and vector
+// encoders against at every length and alignment.
+std::string ReferenceBase64(const std::string& in) {
+  static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  unsigned bits = 0;
+  int count = 0;
+  for (unsigned char c : in) {
+    bits = (bits << 8) | c;
+    count += 8;
+    while (count >= 6) {
+      count -= 6;
+      out.push_back(abc[(bits >> count) & 63]);
+    }
+  }
+  if (count > 0) out.push_back(abc[(bits << (6 - count)) & 63]);
+  while (out.size() % 4 != 0) out.push_back('=');
+  return out;
+}
+
+TEST(MimeBase64, MatchesTheBitRuleAtEveryLengthAndOffset) {
+  std::string data;
+  for (int i = 0; i < 400; ++i) data.push_back(static_cast<char>((i * 167 + 13) & 0xFF));
+  for (size_t offset = 0; offset < 4; ++offset) {
+    for (size_t n = 0; offset + n <= data.size(); n += (n < 80 ? 1 : 37)) {
+      const std::string piece = data.substr(offset, n);
+      ASSERT_EQ(Base64Encode(piece), ReferenceBase64(piece)) << offset << " " << n;
+    }
+  }
+}
+
 TEST(MimeBase64, DecodingSkipsLineBreaksAndStopsAtPadding) {
   EXPECT_EQ(Base64Decode("Zm9v\r\nYmFy\r\n"), "foobar");
   EXPECT_EQ(Base64Decode(" Zm 9v Yg==ignored"), "foob");

@@ -50,5 +50,39 @@ TEST(MimeLines, LinesMayHoldLineBreakBytes) {
   EXPECT_EQ(lines[1], "c");
 }
 
+TEST(MimeLines, FixedLengthBlocksTakeChangesLikeAnyOther) {
+  TByteBuffer text;
+  text.Append("aaaa\r\nbbbb\r\ncc\r\n");
+  TLineBlock block;
+  block.AssignUniform(std::move(text), 6);
+  ASSERT_EQ(block.Count(), 3u);
+  EXPECT_EQ(block.Line(2), "cc");
+  TLineBlock copy = block;
+  copy.InsertLine(1, "new");
+  copy.AddLine("end");
+  EXPECT_EQ(copy.Text(), "aaaa\r\nnew\r\nbbbb\r\ncc\r\nend\r\n");
+  EXPECT_EQ(copy.Line(1), "new");
+  EXPECT_EQ(copy.Line(4), "end");
+  // The original is untouched.
+  EXPECT_EQ(block.Text(), "aaaa\r\nbbbb\r\ncc\r\n");
+  EXPECT_EQ(block.Count(), 3u);
+}
+
+TEST(MimeLines, ByteBuffersCopyMoveAndGrow) {
+  TByteBuffer a;
+  for (int i = 0; i < 1000; ++i) a.Append("0123456789");
+  a.Insert(5, "xy");
+  EXPECT_EQ(a.size(), 10002u);
+  EXPECT_EQ(a.view().substr(0, 9), "01234xy56");
+  TByteBuffer b = a;
+  TByteBuffer c = std::move(a);
+  EXPECT_EQ(b.view(), c.view());
+  EXPECT_EQ(a.size(), 0u);
+  b.Shrink(2);
+  EXPECT_EQ(b.view().substr(b.size() - 3), "567");
+  c = b;
+  EXPECT_EQ(c.view(), b.view());
+}
+
 }  // namespace
 }  // namespace kurno::mime

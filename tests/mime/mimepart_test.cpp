@@ -460,6 +460,45 @@ TEST(MimePart, MessagePartsComposeTheirFirstSubPart) {
                                       "Content-Transfer-Encoding: 7bit", "", "hi"}));
 }
 
+// Outside input at its worst: nothing may crash, and the output keeps its form.
+TEST(MimePart, BadInputKeepsItsForm) {
+  // A line of ten megabytes without a break.
+  TMimePart big;
+  big.SetPrimary("text");
+  big.SetEncoding("quoted-printable");
+  big.SetTargetCharset(TMimeCharset::ISO_8859_1);
+  big.DecodedLines() = Repeat('a', 10'000'000);
+  big.EncodePart();
+  ASSERT_EQ(big.PartBody().Count(), (10'000'000 + 77) / 78);
+  for (std::string_view line : big.PartBody()) ASSERT_LE(line.size(), 79u);
+
+  // Binary content full of NUL and CR bytes, in quoted-printable.
+  TMimePart nul;
+  nul.SetPrimary("application");
+  nul.SetEncoding("quoted-printable");
+  nul.DecodedLines() = std::string(5000, '\0') + std::string(5000, '\r');
+  nul.EncodePart();
+  for (std::string_view line : nul.PartBody()) {
+    ASSERT_LE(line.size(), 79u);
+    ASSERT_EQ(line.find_first_of(std::string("\0\r\n", 3)), std::string_view::npos);
+  }
+
+  // A header of a megabyte, words and a run without blanks, folded.
+  std::string header = "Subject: ";
+  for (int i = 0; i < 100000; ++i) header += "palavra; ";
+  header += Repeat('z', 1'000'000);
+  TMimeLines folded;
+  FoldHeaderLine(folded, header, 78);
+  size_t total = 0;
+  for (std::string_view line : folded) {
+    total += line.size();
+    if (line.size() >= 78) {
+      ASSERT_EQ(line.find(' ', 1), std::string_view::npos);
+    }
+  }
+  EXPECT_EQ(total, header.size());
+}
+
 // Eight upper-case hex digits, "_", eight more, "_KurnoMail_boundary".
 bool IsBoundary(const std::string& b) {
   const std::string tail = "_KurnoMail_boundary";

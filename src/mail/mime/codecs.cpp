@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "mail/mime/base64_simd.h"
 #include "mail/mime/qpescape.h"
 
 namespace kurno::mime {
@@ -52,7 +53,8 @@ std::string Md5Of(std::string_view data) {
 
 void Base64EncodeTo(char* out, const unsigned char* in, size_t n) {
   const char* pairs = kPairs.chars.data();
-  size_t i = 0;
+  size_t i = Base64EncodeVector(out, in, n);
+  out += i / 3 * 4;
   // Six bytes make eight characters: four 12-bit look-ups per round.
   for (; i + 6 <= n; i += 6) {
     const uint64_t v = (uint64_t{in[i]} << 40) | (uint64_t{in[i + 1]} << 32) |

@@ -4,6 +4,7 @@ find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
 
 add_library(kurno_mime STATIC
   ${CMAKE_CURRENT_LIST_DIR}/codecs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/base64_simd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/textutil.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mimelines.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mimetypes.cpp
