@@ -113,6 +113,10 @@ void TBaseSocket::SetTimeout(int32_t ms) {
   SetRecvTimeout(ms);
 }
 
+void TBaseSocket::SetSendCoalescing(bool on) {
+  if (socket_ != os::kInvalidHandle) os::SetCoalescing(socket_, on);
+}
+
 void TBaseSocket::ReportStatus(THookSocketReason reason, const std::string& value) {
   if (OnStatus) OnStatus(this, reason, value);
 }
@@ -464,12 +468,15 @@ std::string TBaseSocket::RecvString(int timeout) {
 }
 
 void TBaseSocket::Purge() {
-  Clock->Sleep(1);
   try {
-    while (!lineBuffer_.empty() || WaitingData() > 0 || CanRead(0)) {
+    // Up to 1 ms for what the peer still has in flight; a peer that has
+    // already closed (after QUIT, say) ends the wait at once.
+    bool more = !lineBuffer_.empty() || WaitingData() > 0 || CanRead(1);
+    while (more) {
       lineBuffer_.clear();
       RecvPacket(0);
       if (LastError() != 0) break;
+      more = !lineBuffer_.empty() || WaitingData() > 0 || CanRead(0);
     }
   } catch (const ESocketError&) {
     // Discarding is best effort; the close goes on.

@@ -117,6 +117,10 @@ class TBaseSocket {
   void SetSendTimeout(int32_t ms);
   void SetRecvTimeout(int32_t ms);
   void SetTimeout(int32_t ms);
+  // Lets the OS gather the following sends into full segments until it is
+  // turned off again, which sends what is held at once. For a burst of
+  // sends that ends in a wait for the peer's answer.
+  void SetSendCoalescing(bool on);
 
   void Bind(const std::string& ip, const std::string& port);
   virtual void Connect(const std::string& ip, const std::string& port);

@@ -252,6 +252,9 @@ bool TSmtpClient::MailTo(const std::string& value) {
 bool TSmtpClient::MailData(const std::vector<std::string>& value) {
   SendCommand("DATA");
   if (ReadReply() != 354) return false;
+  // The batches and the final dot leave in full segments; the final dot's
+  // send is not held back for an acknowledgement.
+  sock_->SetSendCoalescing(true);
   std::string batch;
   batch.reserve(kDataBatch * 2);
   for (const auto& line : value) {
@@ -267,6 +270,7 @@ bool TSmtpClient::MailData(const std::vector<std::string>& value) {
   }
   if (!batch.empty()) sock_->SendString(batch);
   sock_->SendString(".\r\n");
+  sock_->SetSendCoalescing(false);
   return Is2xx(ReadReply());
 }
 

@@ -72,7 +72,10 @@ std::string GetErrorDesc(int errorCode) {
   for (const auto& e : kErrorTexts) {
     if (e.code == errorCode) return e.text;
   }
-  return "Other Winsock error (" + std::to_string(errorCode) + ")";
+  std::string text = "Other Winsock error (";
+  text += std::to_string(errorCode);
+  text += ')';
+  return text;
 }
 
 }  // namespace kurno::net

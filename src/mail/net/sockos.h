@@ -48,6 +48,9 @@ int ShutdownSend(Handle h);
 // -1 failure. timeoutMs -1 waits without a limit.
 int Wait(Handle h, bool forWrite, int timeoutMs);
 int SetNonBlocking(Handle h, bool on);
+// While on, the OS gathers consecutive sends into full segments; turning it
+// off sends whatever is held at once (TCP_CORK where the OS has it).
+int SetCoalescing(Handle h, bool on);
 // Bytes readable without blocking, or -1.
 int BytesAvailable(Handle h);
 int LocalAddress(Handle h, Address& out);

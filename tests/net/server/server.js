@@ -20,6 +20,16 @@ const { SMTPServer } = require('smtp-server');
 const { simpleParser } = require('mailparser');
 
 const config = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
+
+// The package waits 100 ms after every connect before it greets, to catch
+// clients that talk too soon. For the benchmark that fixed pause would
+// outweigh everything the clients do, so it can be switched off there.
+if (config.greetAtOnce) {
+  const { SMTPConnection } = require('smtp-server/lib/smtp-connection.js');
+  SMTPConnection.prototype.init = function init() {
+    this._setListeners(() => this.connectionReady());
+  };
+}
 const users = config.users || {};
 let counter = 0;
 
@@ -88,6 +98,8 @@ function makeServer(listener) {
     authMethods: listener.authMethods || [],
     authOptional: listener.authOptional !== false,
     allowInsecureAuth: true,
+    // Loopback has no reverse zone worth a lookup per connection.
+    disableReverseLookup: true,
     hideDSN: false,
     hideENHANCEDSTATUSCODES: false,
     disabledCommands: [],

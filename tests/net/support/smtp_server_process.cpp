@@ -98,7 +98,8 @@ bool SmtpServerProcess::MakeCertificate(const std::string& name, const std::stri
 }
 
 bool SmtpServerProcess::Start(const std::vector<Listener>& listeners,
-                              const std::map<std::string, std::string>& users, std::string& error) {
+                              const std::map<std::string, std::string>& users, std::string& error,
+                              bool greetAtOnce) {
   fs::path script = fs::path(SourceDir()) / "tests" / "net" / "server" / "server.js";
   if (!fs::exists(script.parent_path() / "node_modules" / "smtp-server")) {
     error =
@@ -106,7 +107,8 @@ bool SmtpServerProcess::Start(const std::vector<Listener>& listeners,
     return false;
   }
   std::ostringstream cfg;
-  cfg << "{\"outDir\":" << Quote((fs::path(dir_) / "mail").string()) << ",\"users\":{";
+  cfg << "{\"outDir\":" << Quote((fs::path(dir_) / "mail").string())
+      << ",\"greetAtOnce\":" << (greetAtOnce ? "true" : "false") << ",\"users\":{";
   bool first = true;
   for (const auto& [u, p] : users) {
     cfg << (first ? "" : ",") << Quote(u) << ":" << Quote(p);

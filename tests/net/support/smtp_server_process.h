@@ -41,8 +41,10 @@ class SmtpServerProcess {
                        std::string& error);
   std::string CertFile(const std::string& name) const;
 
+  // greetAtOnce drops the server's fixed pause before each greeting.
   bool Start(const std::vector<Listener>& listeners,
-             const std::map<std::string, std::string>& users, std::string& error);
+             const std::map<std::string, std::string>& users, std::string& error,
+             bool greetAtOnce = false);
   void Stop();
 
   int Port(const std::string& listener) const;

@@ -185,6 +185,13 @@ Handle Create(Family family, SockType type) {
     FailErrno();
     return kInvalidHandle;
   }
+  if (type == SockType::Stream) {
+    // The protocols on top write a command or a data batch and then wait
+    // for the answer: Nagle's algorithm would hold each small final write
+    // until the peer's delayed acknowledgement (about 40 ms a time).
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  }
   return fd;
 }
 
@@ -249,6 +256,11 @@ int SetNonBlocking(Handle h, bool on) {
   if (flags < 0) return FailErrno();
   flags = on ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
   return Checked(::fcntl(fd, F_SETFL, flags));
+}
+
+int SetCoalescing(Handle h, bool on) {
+  int v = on ? 1 : 0;
+  return Checked(::setsockopt(static_cast<int>(h), IPPROTO_TCP, TCP_CORK, &v, sizeof v));
 }
 
 int BytesAvailable(Handle h) {
