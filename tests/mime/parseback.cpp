@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 
 #include "mail/mime/codecs.h"
@@ -20,8 +19,7 @@ std::string FromHex(const std::string& hex) {
 }
 
 std::string Script() {
-  const char* src = std::getenv("KURNO_SOURCE_DIR");
-  return std::string(src != nullptr ? src : ".") + "/tests/mime/parse_message.py";
+  return std::string(KURNO_MIME_TEST_DIR) + "/parse_message.py";
 }
 
 }  // namespace
