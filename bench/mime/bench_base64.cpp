@@ -24,10 +24,10 @@ int main(int argc, char** argv) {
   part.SetEncoding("base64");
   part.DecodedLines() = data;
   // The first run gets its 137 MB of output pages fresh from the kernel, as
-  // a real message does; the later ones too (the old body is freed first),
-  // so the best of three shows the same work with less noise.
+  // a single message does; the later ones reuse the large buffer the previous
+  // body left, as a batch of messages does.
   const double first = bench::BestOf(1, [&] { part.EncodePart(); });
-  const double ours = std::min(first, bench::BestOf(2, [&] { part.EncodePart(); }));
+  const double repeated = bench::BestOf(2, [&] { part.EncodePart(); });
   const size_t lines = part.PartBody().Count();
 
   double reference = 1e9;
@@ -44,9 +44,10 @@ int main(int argc, char** argv) {
   }
   const double mbytes = static_cast<double>(size) / 1e6;
   std::printf("base64 encoding of %zu MB into 72-character lines (%zu lines)\n", mb, lines);
-  std::printf("  EncodePart:        %8.3f s  %8.1f MB/s  (first run %.3f s)\n", ours, mbytes / ours,
-              first);
-  std::printf("  coreutils base64:  %8.3f s  %8.1f MB/s\n", reference, mbytes / reference);
-  std::printf("  speed ratio ours/base64: %.2f (target >= 1.0)\n", reference / ours);
+  std::printf("  EncodePart, first run:  %8.3f s  %8.1f MB/s\n", first, mbytes / first);
+  std::printf("  EncodePart, repeated:   %8.3f s  %8.1f MB/s\n", repeated, mbytes / repeated);
+  std::printf("  coreutils base64:       %8.3f s  %8.1f MB/s\n", reference, mbytes / reference);
+  std::printf("  speed ratio ours/base64: first run %.2f, repeated %.2f (target >= 1.0)\n",
+              reference / first, reference / repeated);
   return 0;
 }

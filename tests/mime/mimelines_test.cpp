@@ -84,5 +84,23 @@ TEST(MimeLines, ByteBuffersCopyMoveAndGrow) {
   EXPECT_EQ(c.view(), b.view());
 }
 
+TEST(MimeLines, LargeBuffersAreReusedWithoutMixingContent) {
+  const size_t big = 3u << 20;
+  const char* first = nullptr;
+  {
+    TByteBuffer a;
+    a.Append(std::string(big, 'x'));
+    first = a.data();
+  }
+  TByteBuffer b;
+  b.Append(std::string(big - 10, 'y'));
+  // The freed buffer is handed on, and only what was written counts.
+  EXPECT_EQ(b.data(), first);
+  EXPECT_EQ(b.view(), std::string(big - 10, 'y'));
+  TByteBuffer small;
+  small.Append("z");
+  EXPECT_EQ(small.view(), "z");
+}
+
 }  // namespace
 }  // namespace kurno::mime
