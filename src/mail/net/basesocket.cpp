@@ -355,18 +355,23 @@ int TBaseSocket::WaitingData() {
   return std::min(n, kMaxWaitingData);
 }
 
-bool TBaseSocket::CanRead(int timeout) {
-  int x = os::Wait(socket_, false, timeout);
+// A wait of the whole time-out, then one immediate poll more.
+bool TBaseSocket::WaitReady(bool forWrite, int timeout) {
+  int x = os::Wait(socket_, forWrite, timeout);
   SockCheck(x);
   bool ready = x > 0 && LastError() == 0;
   if (!ready && LastError() == 0) {
-    x = os::Wait(socket_, false, 0);
+    x = os::Wait(socket_, forWrite, 0);
     SockCheck(x);
     ready = x > 0 && LastError() == 0;
   }
   ExceptCheck();
-  if (ready) ReportStatus(HR_CanRead, "");
+  if (ready) ReportStatus(forWrite ? HR_CanWrite : HR_CanRead, "");
   return ready;
+}
+
+bool TBaseSocket::CanRead(int timeout) {
+  return WaitReady(false, timeout);
 }
 
 bool TBaseSocket::CanReadEx(int timeout) {
@@ -375,17 +380,7 @@ bool TBaseSocket::CanReadEx(int timeout) {
 }
 
 bool TBaseSocket::CanWrite(int timeout) {
-  int x = os::Wait(socket_, true, timeout);
-  SockCheck(x);
-  bool ready = x > 0 && LastError() == 0;
-  if (!ready && LastError() == 0) {
-    x = os::Wait(socket_, true, 0);
-    SockCheck(x);
-    ready = x > 0 && LastError() == 0;
-  }
-  ExceptCheck();
-  if (ready) ReportStatus(HR_CanWrite, "");
-  return ready;
+  return WaitReady(true, timeout);
 }
 
 std::string TBaseSocket::RecvPacket(int timeout) {

@@ -171,6 +171,7 @@ class TBaseSocket {
 
  private:
   void ApplyOption(const TSocketOption& option);
+  bool WaitReady(bool forWrite, int timeout);
 
   os::Handle socket_ = os::kInvalidHandle;
   int lastError_ = 0;

@@ -210,13 +210,16 @@ bool TTlsOpenSSL::BiShutdown() {
   return true;
 }
 
-int TTlsOpenSSL::SendBuffer(const void* buffer, int len) {
+// One SSL_write or SSL_read, repeated while the library asks to wait for
+// the socket; the peer's close-notify reads as 0 bytes without error.
+template <class Io>
+int TTlsOpenSSL::Transfer(Io io) {
   lastError_ = 0;
   lastErrorDesc_.clear();
   if (!FSsl) return NotCompiled(), -1;
   int r, err;
   do {
-    r = SSL_write(FSsl, buffer, len);
+    r = io();
     err = SSL_get_error(FSsl, r);
   } while (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE);
   if (err == SSL_ERROR_NONE) return r;
@@ -226,20 +229,12 @@ int TTlsOpenSSL::SendBuffer(const void* buffer, int len) {
   return r;
 }
 
+int TTlsOpenSSL::SendBuffer(const void* buffer, int len) {
+  return Transfer([&] { return SSL_write(FSsl, buffer, len); });
+}
+
 int TTlsOpenSSL::RecvBuffer(void* buffer, int len) {
-  lastError_ = 0;
-  lastErrorDesc_.clear();
-  if (!FSsl) return NotCompiled(), -1;
-  int r, err;
-  do {
-    r = SSL_read(FSsl, buffer, len);
-    err = SSL_get_error(FSsl, r);
-  } while (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE);
-  if (err == SSL_ERROR_NONE) return r;
-  if (err == SSL_ERROR_ZERO_RETURN) return 0;
-  CheckLibraryError();
-  lastError_ = err;
-  return r;
+  return Transfer([&] { return SSL_read(FSsl, buffer, len); });
 }
 
 int TTlsOpenSSL::WaitingData() {

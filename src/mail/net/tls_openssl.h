@@ -45,6 +45,8 @@ class TTlsOpenSSL : public TCustomTls {
   // as such.
   void DescribeHandshakeFailure();
   bool Handshake();
+  template <class Io>
+  int Transfer(Io io);
 
   SSL_CTX* Fctx = nullptr;
   SSL* FSsl = nullptr;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 
 namespace kurno::test {
 namespace {
@@ -144,44 +145,11 @@ bool ScriptedServer::ServeConnection(int fd) {
   return false;
 }
 
-bool ScriptedServer::ReadLine(int fd, std::string& pending, std::string& line) {
+// Receives into `pending` until `done` finds what it needs there, the
+// client closes, or the safety limit runs out.
+bool ScriptedServer::ReadUntil(int fd, std::string& pending, const std::function<bool()>& done) {
   int waited = 0;
-  while (true) {
-    size_t p = pending.find("\r\n");
-    if (p != std::string::npos) {
-      line = pending.substr(0, p);
-      pending.erase(0, p + 2);
-      return true;
-    }
-    if (stop_ || waited > kSafetyMs) return false;
-    pollfd pf{fd, POLLIN, 0};
-    int r = ::poll(&pf, 1, kSliceMs);
-    waited += kSliceMs;
-    if (r <= 0) continue;
-    char buf[4096];
-    ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-    if (n <= 0) return false;
-    pending.append(buf, static_cast<size_t>(n));
-  }
-}
-
-bool ScriptedServer::ReadData(int fd, std::string& pending) {
-  int waited = 0;
-  while (true) {
-    // The data ends with a line holding one dot; it may also be the first.
-    if (pending.rfind(".\r\n", 0) == 0) {
-      std::lock_guard<std::mutex> hold(lock_);
-      data_.clear();
-      pending.erase(0, 3);
-      return true;
-    }
-    size_t p = pending.find("\r\n.\r\n");
-    if (p != std::string::npos) {
-      std::lock_guard<std::mutex> hold(lock_);
-      data_ = pending.substr(0, p + 2);
-      pending.erase(0, p + 5);
-      return true;
-    }
+  while (!done()) {
     if (stop_ || waited > kSafetyMs) return false;
     pollfd pf{fd, POLLIN, 0};
     int r = ::poll(&pf, 1, kSliceMs);
@@ -192,6 +160,30 @@ bool ScriptedServer::ReadData(int fd, std::string& pending) {
     if (n <= 0) return false;
     pending.append(buf, static_cast<size_t>(n));
   }
+  return true;
+}
+
+bool ScriptedServer::ReadLine(int fd, std::string& pending, std::string& line) {
+  return ReadUntil(fd, pending, [&] {
+    size_t p = pending.find("\r\n");
+    if (p == std::string::npos) return false;
+    line = pending.substr(0, p);
+    pending.erase(0, p + 2);
+    return true;
+  });
+}
+
+bool ScriptedServer::ReadData(int fd, std::string& pending) {
+  return ReadUntil(fd, pending, [&] {
+    // The data ends with a line holding one dot; it may also be the first.
+    size_t end = pending.rfind(".\r\n", 0) == 0 ? 0 : pending.find("\r\n.\r\n");
+    if (end == std::string::npos) return false;
+    if (end > 0) end += 2;
+    std::lock_guard<std::mutex> hold(lock_);
+    data_ = pending.substr(0, end);
+    pending.erase(0, end + 3);
+    return true;
+  });
 }
 
 void ScriptedServer::SendChunks(int fd, const std::vector<std::string>& chunks) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -49,6 +50,7 @@ class ScriptedServer {
  private:
   void Run();
   bool ServeConnection(int fd);
+  bool ReadUntil(int fd, std::string& pending, const std::function<bool()>& done);
   bool ReadLine(int fd, std::string& pending, std::string& line);
   bool ReadData(int fd, std::string& pending);
   void SendChunks(int fd, const std::vector<std::string>& chunks);
