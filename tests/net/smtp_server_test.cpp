@@ -199,6 +199,19 @@ TEST_F(SmtpServerTest, ImplicitTlsWithVerificationOff) {
   EXPECT_NE(saved.json.find("\"secure\":true"), std::string::npos);
 }
 
+TEST_F(SmtpServerTest, PeerClosingTheTlsChannelIsAClosedConnection) {
+  auto c = Client("implicit");
+  c->FullSSL = true;
+  c->Sock().SSL().VerifyCert = false;
+  ASSERT_TRUE(c->Login());
+  c->Sock().SendString("QUIT\r\n");
+  EXPECT_EQ(c->Sock().RecvString(kWait).substr(0, 3), "221");
+  // The server answers QUIT by closing: close-notify, then the connection.
+  EXPECT_EQ(c->Sock().RecvString(kWait), "");
+  EXPECT_EQ(c->Sock().LastError(), 10054);
+  EXPECT_EQ(c->Sock().SSL().LastError(), 0);
+}
+
 TEST_F(SmtpServerTest, CertificateChecks) {
   struct Case {
     const char* name;

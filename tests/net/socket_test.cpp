@@ -302,11 +302,16 @@ std::string FreePort() {
 TEST(Socket, RefusedConnectWithAndWithoutTimeout) {
   std::string port = FreePort();
   for (int timeout : {0, kWait}) {
+    std::vector<std::string> errors;
     TTcpSocket sock{TlsPluginOf<TTlsNone>()};
+    sock.OnStatus = [&](TBaseSocket*, THookSocketReason r, const std::string& v) {
+      if (r == HR_Error) errors.push_back(v);
+    };
     sock.ConnectionTimeout = timeout;
     sock.Connect("127.0.0.1", port);
     EXPECT_EQ(sock.LastError(), 10061) << timeout;
     EXPECT_EQ(sock.LastErrorDesc(), "Connection refused");
+    EXPECT_EQ(errors, std::vector<std::string>{"10061,Connection refused"});
     EXPECT_FALSE(sock.NonBlockMode());
   }
 }
