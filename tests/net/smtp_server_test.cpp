@@ -181,6 +181,8 @@ TEST_F(SmtpServerTest, StartTlsWithAVerifiedCertificate) {
   std::string json = SavedFrom("starttls@example.test").json;
   EXPECT_NE(json.find("\"secure\":true"), std::string::npos) << json;
   EXPECT_NE(json.find("\"user\":\"alice\""), std::string::npos) << json;
+  // The name connected to travelled as SNI.
+  EXPECT_NE(json.find("\"servername\":\"localhost\""), std::string::npos) << json;
 }
 
 TEST_F(SmtpServerTest, ImplicitTlsWithVerificationOff) {
@@ -197,6 +199,8 @@ TEST_F(SmtpServerTest, ImplicitTlsWithVerificationOff) {
   auto saved = SavedFrom("implicit@example.test");
   EXPECT_EQ(saved.eml, Joined(lines));
   EXPECT_NE(saved.json.find("\"secure\":true"), std::string::npos);
+  // An address is never sent as SNI (RFC 6066).
+  EXPECT_NE(saved.json.find("\"servername\":null"), std::string::npos) << saved.json;
 }
 
 TEST_F(SmtpServerTest, PeerClosingTheTlsChannelIsAClosedConnection) {

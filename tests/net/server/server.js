@@ -61,6 +61,7 @@ function saveMessage(listener, stream, session, callback) {
     const record = {
       listener: listener.name,
       secure: session.secure,
+      servername: session.servername || null,
       user: session.user || null,
       envelope: session.envelope,
       size: raw.length,
