@@ -66,6 +66,25 @@ TEST(MimeHeaderWords, CharactersTheWordCharsetLacksAreTransliterated) {
   ForceBuiltinCoder(false);
 }
 
+TEST(MimeHeaderWords, AMegabyteOfHeaderTextBecomesShortWords) {
+  std::string text;
+  while (text.size() < (1u << 20)) text += "palavra \xE7 ";
+  const std::string encoded = EncodeHeaderText(text, TMimeCharset::CP1252);
+  EXPECT_EQ(encoded.find_first_of("\r\n"), std::string::npos);
+  size_t words = 0;
+  size_t pos = 0;
+  while (pos < encoded.size()) {
+    size_t end = encoded.find(' ', pos);
+    if (end == std::string::npos) end = encoded.size();
+    // "=?ISO-8859-1?Q?", at most 32 characters, the longest run without a
+    // blank that can follow them ("palavra"), its "_", and "?=".
+    ASSERT_LE(end - pos, 15u + 32u + 7u + 1u + 2u);
+    ++words;
+    pos = end + 1;
+  }
+  EXPECT_GT(words, 30000u);
+}
+
 TEST(MimeHeaderWords, AddressesKeepTheirNameInQuotes) {
   const std::pair<std::string, std::string> cases[] = {
       {"fulano@x.br", "fulano@x.br"},

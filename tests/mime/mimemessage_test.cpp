@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <sstream>
 
 #include "platform/errors.h"
 
@@ -230,6 +231,24 @@ TEST(MimeMessage, UnreadableFilesFailBeforeAnyPartIsAdded) {
   EXPECT_THROW(message.AddPartTextFromFile("/nonexistent/a.txt", root), KurnoError);
   EXPECT_THROW(message.AddPartHTMLFromFile("/nonexistent/a.html", root), KurnoError);
   EXPECT_EQ(root->GetSubPartCount(), 0);
+}
+
+TEST(MimeMessage, StreamsAreReadWholeFromTheirStart) {
+  std::istringstream stream(std::string("abc\0def", 7));
+  stream.seekg(4);
+  TMimeMessage message;
+  TMimePart* root = message.AddPartMultipart("mixed", nullptr);
+  TMimePart* part = message.AddPartBinary(stream, "dados.bin", root);
+  EXPECT_EQ(part->DecodedLines(), std::string("abc\0def", 7));
+  EXPECT_EQ(part->Description(), "Attached file: dados.bin");
+  EXPECT_EQ(part->Disposition(), "attachment");
+  EXPECT_EQ(part->FileName(), "dados.bin");
+  EXPECT_EQ(part->EncodingCode(), TMimeEncoding::ME_BASE64);
+  std::istringstream picture("png");
+  TMimePart* inline_ = message.AddPartHTMLBinary(picture, "logo.png", "<logo>", root);
+  EXPECT_EQ(inline_->Description(), "Included file: logo.png");
+  EXPECT_EQ(inline_->ContentID(), "<logo>");
+  EXPECT_EQ(inline_->Headers()[2], "Content-ID: <logo>");
 }
 
 TEST(MimeMessage, FileNameOnlyDropsTheFolder) {
