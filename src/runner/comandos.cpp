@@ -4,6 +4,7 @@
 
 #include "platform/errors.h"
 #include "runner/commands/files.h"
+#include "runner/commands/versions.h"
 
 namespace kurno {
 namespace {
@@ -18,6 +19,8 @@ struct Linha {
 // Each command family adds its handlers here.
 constexpr Linha kLinhas[] = {
     {trFExist, {comandos::FEX, comandos::FEXDireto}},
+    {trValida_IE, {comandos::VIE, comandos::VIEDireto}},
+    {trVers, {comandos::VERS, nullptr}},
 };
 
 constexpr std::array<Acoes, kTiposRotina> MontaTabela() {

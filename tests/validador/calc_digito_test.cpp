@@ -16,6 +16,11 @@ struct CasoCalc {
   int digito;
 };
 
+void PrintTo(const CasoCalc& c, std::ostream* os) {
+  *os << "«" << c.documento << "» " << c.inicial << ".." << c.final_ << " atual " << c.atual
+      << " formula " << int(c.formula);
+}
+
 class CalcDigitoTest : public ::testing::TestWithParam<CasoCalc> {};
 
 TEST_P(CalcDigitoTest, SomaModuloEDigito) {

@@ -19,8 +19,16 @@ struct Caso {
   bool ajustar = false;          // AjustarTamanho
 };
 
+// Test names must stay printable: control bytes show as "?".
+std::string Legivel(const std::string& s) {
+  std::string r;
+  for (char c : s) r.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c);
+  return r;
+}
+
 void PrintTo(const Caso& c, std::ostream* os) {
-  *os << int(c.tipo) << " «" << c.documento << "»";
+  *os << int(c.tipo) << " «" << Legivel(c.documento) << "» " << c.complemento
+      << (c.exibe ? " exibe" : "") << (c.ajustar ? " ajusta" : "");
 }
 
 class DocumentoTest : public ::testing::TestWithParam<Caso> {};

@@ -95,7 +95,7 @@ struct CasoIE {
 };
 
 void PrintTo(const CasoIE& c, std::ostream* os) {
-  *os << c.uf << " «" << c.ie << "»";
+  *os << c.uf << " «" << c.ie << "»" << (c.exibe ? " exibe" : "");
 }
 
 class CasoIETest : public ::testing::TestWithParam<CasoIE> {};
