@@ -24,13 +24,13 @@ struct KeptBuffer {
   std::mutex lock;
   char* data = nullptr;
   size_t capacity = 0;
-
-  ~KeptBuffer() { std::free(data); }
 };
 
+// Never destroyed, so that buffers freed by static objects at exit still find
+// it; what it holds goes back to the system with the process.
 KeptBuffer& Kept() {
-  static KeptBuffer kept;
-  return kept;
+  static KeptBuffer* kept = new KeptBuffer;
+  return *kept;
 }
 
 // A kept buffer of at least `capacity` bytes, or none.
