@@ -179,7 +179,10 @@ void TSmtpClient::Authenticate() {
 
 bool TSmtpClient::AuthenticatePlain() {
   // RFC 4616: authorisation identity (empty), NUL, user, NUL, password.
-  std::string token = std::string(1, '\0') + ToWire(UserName) + '\0' + ToWire(Password);
+  std::string token(1, '\0');
+  token += ToWire(UserName);
+  token += '\0';
+  token += ToWire(Password);
   SendLine("AUTH PLAIN " + mime::Base64Encode(token));
   return ReadReply() == 235;
 }
