@@ -22,8 +22,8 @@ class LineFinder {
   // The next line, or false after the last one (a final break adds no line).
   bool Next(std::string_view& line) {
     if (p_ >= end_) return false;
-    if (cr_ < p_) cr_ = Find('\r');
-    if (lf_ < p_) lf_ = Find('\n');
+    if (cr_ == nullptr || cr_ < p_) cr_ = Find('\r');
+    if (lf_ == nullptr || lf_ < p_) lf_ = Find('\n');
     const char* stop = std::min(cr_, lf_);
     line = std::string_view(p_, static_cast<size_t>(stop - p_));
     p_ = stop;
