@@ -7,6 +7,7 @@
 #include "mail/mime/codecs.h"
 #include "mail/net/smtpclient.h"
 #include "net/support/scripted_server.h"
+#include "platform/codepage.h"
 
 namespace kurno::net {
 namespace {
@@ -442,6 +443,35 @@ TEST(SmtpLogin, RepeatedLoginIsAReconnect) {
   EXPECT_FALSE(c.ESMTPSize());  // the capabilities are those of the new session
   EXPECT_EQ(server.connections(), 2);
   EXPECT_EQ(server.received(), (std::vector<std::string>{"EHLO client.test", "EHLO client.test"}));
+}
+
+TEST(SmtpLogin, TextGoesOutInTheAnsiCodePage) {
+  // Internal text is UTF-8; the wire carries the system's 8-bit code page,
+  // and so do the credentials before Base64.
+  codepage::OverrideAnsi(1252);
+  test::ScriptedServer server({Greet("220 servi\xe7o pronto\r\n"),
+                               Reply("250-server.test\r\n250 AUTH LOGIN\r\n"), Reply("334 a\r\n"),
+                               Reply("334 b\r\n"), Reply("235 ok\r\n"), Reply("250 ok\r\n")});
+  TSmtpClient c;
+  Configure(c, server.port());
+  c.UserName = "jo\xc3\xa3o";  // "joão"
+  c.Password = "ma\xc3\xa7\xc3\xa3";
+  ASSERT_TRUE(c.Login());
+  EXPECT_TRUE(c.AuthDone());
+  EXPECT_TRUE(c.MailFrom("jos\xc3\xa9@example.test", 0));
+  EXPECT_EQ(server.received(),
+            (std::vector<std::string>{"EHLO client.test", "AUTH LOGIN", B64("jo\xe3o"),
+                                      B64("ma\xe7\xe3"), "MAIL FROM:<jos\xe9@example.test>"}));
+  codepage::OverrideAnsi(0);
+}
+
+TEST(SmtpLogin, BindsTheConfiguredInterface) {
+  test::ScriptedServer server({Greet(kGreeting), Reply(kEhlo)});
+  TSmtpClient c;
+  Configure(c, server.port());
+  c.IPInterface = "127.0.0.1";
+  ASSERT_TRUE(c.Login()) << c.Sock().LastErrorDesc();
+  EXPECT_EQ(c.Sock().GetLocalSinIP(), "127.0.0.1");
 }
 
 TEST(SmtpClientDefaults, StartValues) {
