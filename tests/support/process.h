@@ -24,10 +24,15 @@ struct RunResult {
   std::string err;
 };
 
+// The built programs and the source tree: the environment can point
+// elsewhere, else the tree the test was built from.
 inline std::string BinDir() {
   const char* d = std::getenv("KURNO_BIN_DIR");
-  if (!d) throw std::runtime_error("KURNO_BIN_DIR is not set");
-  return d;
+  return d && *d ? d : KURNO_TEST_BIN_DIR;
+}
+inline std::string SourceDir() {
+  const char* d = std::getenv("KURNO_SOURCE_DIR");
+  return d && *d ? d : KURNO_TEST_SOURCE_DIR;
 }
 
 inline std::string ReadFile(const std::filesystem::path& p) {
