@@ -48,10 +48,8 @@ TEST_P(ExemploIETest, ValidoEInvalidoComOUltimoDigitoTrocado) {
   EXPECT_EQ(msg.rfind(std::string("Insc.Estadual inválida para ") + e.uf + " ", 0), 0u) << msg;
 }
 
-// Public examples. Marked (S): the examples SINTEGRA publishes for each unit;
-// (BA) SEFAZ-BA's examples; (PR) SEFA-PR's; the others are registrations
-// published by their holders (company records) or the widened prefixes' own
-// examples.
+// Public registrations of every unit. Marked (S): SINTEGRA's published
+// example for the unit; (BA): SEFAZ-BA's examples; (PR): SEFA-PR's example.
 INSTANTIATE_TEST_SUITE_P(
     Unidades, ExemploIETest,
     ::testing::Values(Exemplo{"AC", "01.966.402/850-16"},                          // (S)

@@ -11,7 +11,9 @@
 namespace kurno::pe {
 namespace {
 
-std::string Fixture(const std::string& name) { return KURNO_PE_FIXTURES + name; }
+std::string Fixture(const std::string& name) {
+  return KURNO_PE_FIXTURES + name;
+}
 
 std::string Bytes(const std::string& name) {
   return testing::ReadFile(Fixture(name));

@@ -11,7 +11,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Fixture(const std::string& name) { return KURNO_PE_FIXTURES + name; }
+std::string Fixture(const std::string& name) {
+  return KURNO_PE_FIXTURES + name;
+}
 
 struct Kurnex {
   TempDir dir;
