@@ -177,6 +177,7 @@ TEST(SmtpReplyLine, EnhancedStatusCodes) {
       {"250 2.1234.0 long subject", 0, 0, 0},
       {"250 2.1.1234 long detail", 0, 0, 0},
       {"250 2.x.y odd parts", 2, 0, 0},
+      {"250 777777777777722.1.0 class beyond int", 0, 0, 0},
       {"250", 0, 0, 0},
   };
   for (const auto& c : cases) {

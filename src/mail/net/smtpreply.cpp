@@ -1,5 +1,7 @@
 #include "mail/net/smtpreply.h"
 
+#include <limits>
+
 namespace kurno::net {
 namespace {
 
@@ -9,13 +11,16 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-// The number written by the text, or `fallback` when it is not one.
+// The number written by the text, or `fallback` when it is not one or does
+// not fit an int.
 int NumberOr(std::string_view t, int fallback) {
   if (t.empty()) return fallback;
   int v = 0;
   for (char c : t) {
     if (c < '0' || c > '9') return fallback;
-    v = v * 10 + (c - '0');
+    const int d = c - '0';
+    if (v > (std::numeric_limits<int>::max() - d) / 10) return fallback;
+    v = v * 10 + d;
   }
   return v;
 }
