@@ -123,6 +123,7 @@ const ConvertCase kCases[] = {
     {"iso-2022-jp ends in the initial shift", "E3 81 82", C::UTF_8, C::ISO_2022_JP, kYes,
      "1B 24 42 24 22 1B 28 42", kIconvOnly},
     {"shift-jis", "E6 97 A5", C::UTF_8, C::SHIFT_JIS, kYes, "93 FA", kIconvOnly},
+    {"iso-2022-cn-ext lone shift-out", "0E", C::ISO_2022_CNE, C::UTF_8, kYes, "", kIconvOnly},
 };
 
 class ConvertTextTest : public ::testing::TestWithParam<ConvertCase> {};

@@ -34,7 +34,11 @@ class DescriptorCache {
 
   // A descriptor in its initial state, or kNotOpened.
   iconv_t Decoder(TMimeCharset from) {
-    return Get(decode_, from, std::string(kUcs2Native) + "//IGNORE", CharsetName(from));
+    // The C library's ISO-2022-CN-EXT decoder, when told to ignore bad
+    // input, reads past the end of the input on a lone shift-out byte. Without
+    // //IGNORE it stops there and ConvertInto steps over the byte itself.
+    const char* ignore = from == TMimeCharset::ISO_2022_CNE ? "" : "//IGNORE";
+    return Get(decode_, from, std::string(kUcs2Native) + ignore, CharsetName(from));
   }
   iconv_t Encoder(TMimeCharset to, TTransliteration translit) {
     const bool t = translit == TTransliteration::kYes;
