@@ -1,0 +1,80 @@
+// kurno_maildemo HOST PORT starttls|tls USER PASSWORD CA_FILE FROM TO PICTURE ATTACHMENT
+//
+// Composes one HTML message whose body shows PICTURE by its Content-ID and
+// carries ATTACHMENT, and sends it over STARTTLS or implicit TLS, checking the
+// server's certificate against CA_FILE. Prints every step of the dialogue.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "mail/mime/mimemessage.h"
+#include "mail/net/smtpclient.h"
+
+using namespace kurno;
+
+namespace {
+
+bool Step(const char* what, bool ok, net::TSmtpClient& smtp) {
+  std::printf("   %-10s %s  %d %s\n", what, ok ? "ok    " : "FAILED", smtp.ResultCode(),
+              smtp.ResultString().c_str());
+  if (!ok && smtp.Sock().LastError() != 0) {
+    std::printf("              socket error %d: %s\n", smtp.Sock().LastError(),
+                smtp.Sock().LastErrorDesc().c_str());
+  }
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 11) {
+    std::fprintf(stderr,
+                 "usage: %s HOST PORT starttls|tls USER PASSWORD CA_FILE FROM TO PICTURE "
+                 "ATTACHMENT\n",
+                 argv[0]);
+    return 2;
+  }
+  const std::string host = argv[1], port = argv[2], mode = argv[3], user = argv[4],
+                    password = argv[5], caFile = argv[6], from = argv[7], to = argv[8],
+                    picture = argv[9], attachment = argv[10];
+
+  mime::TMimeMessage message;
+  auto& header = message.Header();
+  header.CharsetCode = mime::TMimeCharset::UTF_8;
+  header.From = "Loja Exemplo <" + from + ">";
+  header.ToList = {to};
+  header.Subject = "Nota fiscal nº 1234 - pedido de João";
+  mime::TMimePart* mixed = message.AddPartMultipart("mixed", nullptr);
+  mime::TMimePart* related = message.AddPartMultipart("related", mixed);
+  message.AddPartHTML({"<html><body>", "<p><img src=\"cid:logo\" alt=\"Loja\"></p>",
+                       "<p>Olá, João! Segue a nota fiscal do seu pedido, em anexo.</p>",
+                       "<p>Atenção: guarde este e-mail até a entrega.</p>", "</body></html>"},
+                      related);
+  message.AddPartHTMLBinaryFromFile(picture, "<logo>", related);
+  message.AddPartBinaryFromFile(attachment, mixed);
+  message.EncodeMessage();
+  std::vector<std::string> lines;
+  size_t bytes = 0;
+  for (std::string_view line : message.Lines()) {
+    lines.emplace_back(line);
+    bytes += line.size() + 2;
+  }
+  std::printf("   composed   %zu lines, %zu bytes\n", lines.size(), bytes);
+
+  net::TSmtpClient smtp;
+  smtp.TargetHost = host;
+  smtp.TargetPort = port;
+  smtp.UserName = user;
+  smtp.Password = password;
+  smtp.SystemName = "caixa01.loja.example";
+  smtp.FullSSL = mode == "tls";
+  smtp.AutoTLS = mode == "starttls";
+  // The server's certificate is checked; CA_FILE makes its own issuer trusted.
+  smtp.Sock().SSL().CertCAFile = caFile;
+
+  bool ok = Step("login", smtp.Login(), smtp) &&
+            Step("mail from", smtp.MailFrom(from, static_cast<int32_t>(bytes)), smtp) &&
+            Step("rcpt to", smtp.MailTo(to), smtp) && Step("data", smtp.MailData(lines), smtp);
+  Step("quit", smtp.Logout(), smtp);
+  return ok ? 0 : 1;
+}
