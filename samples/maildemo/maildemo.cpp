@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "mail/mime/charsets.h"
 #include "mail/mime/mimemessage.h"
 #include "mail/net/smtpclient.h"
 
@@ -46,10 +47,16 @@ int main(int argc, char** argv) {
   header.Subject = "Nota fiscal nº 1234 - pedido de João";
   mime::TMimePart* mixed = message.AddPartMultipart("mixed", nullptr);
   mime::TMimePart* related = message.AddPartMultipart("related", mixed);
-  message.AddPartHTML({"<html><body>", "<p><img src=\"cid:logo\" alt=\"Loja\"></p>",
-                       "<p>Olá, João! Segue a nota fiscal do seu pedido, em anexo.</p>",
-                       "<p>Atenção: guarde este e-mail até a entrega.</p>", "</body></html>"},
-                      related);
+  // Text parts take their lines in the system's charset, as the host writes
+  // them; this source file is UTF-8.
+  std::vector<std::string> html = {"<html><body>", "<p><img src=\"cid:logo\" alt=\"Loja\"></p>",
+                                   "<p>Olá, João! Segue a nota fiscal do seu pedido, em anexo.</p>",
+                                   "<p>Atenção: guarde este e-mail até a entrega.</p>",
+                                   "</body></html>"};
+  for (std::string& line : html) {
+    line = mime::ConvertText(line, mime::TMimeCharset::UTF_8, mime::SystemCharset());
+  }
+  message.AddPartHTML(html, related);
   message.AddPartHTMLBinaryFromFile(picture, "<logo>", related);
   message.AddPartBinaryFromFile(attachment, mixed);
   message.EncodeMessage();
