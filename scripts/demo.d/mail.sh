@@ -52,9 +52,6 @@ for name in sorted((n for n in os.listdir(out) if n.endswith('.json')), key=lamb
     print(f"      from {r['envelope']['mailFrom']['address']} to "
           f"{', '.join(t['address'] for t in r['envelope']['rcptTo'])}")
     print(f"      subject: {p.get('subject')}")
-    text = [l for l in (p.get('text') or '').splitlines() if l.strip()]
-    if text:
-        print(f"      text: {' / '.join(text)}")
     for a in p.get('attachments', []):
         print(f"      part: {a['filename']} {a['contentType']} {a['size']} bytes")
 PY
