@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/validador/validador.h"
+#include "validador/validador.h"
 
 using namespace kurno::validador;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "runner/validador/validador.h"
+#include "validador/validador.h"
 
 using namespace kurno::validador;
 

@@ -1,4 +1,4 @@
-#include "runner/validador/calc_digito.h"
+#include "validador/calc_digito.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/validador/validador.h"
+#include "validador/validador.h"
 
 namespace kurno::validador {
 namespace {

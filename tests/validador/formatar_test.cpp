@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runner/validador/validador.h"
+#include "validador/validador.h"
 
 namespace kurno::validador {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/paths.h"
 #include "platform/pe_version.h"
 #include "runner/commands/files.h"
-#include "runner/validador/validador.h"
+#include "validador/validador.h"
 
 namespace kurno::comandos {
 namespace {

@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "runner/validador/regras.h"
-#include "runner/validador/texto.h"
+#include "validador/regras.h"
+#include "validador/texto.h"
 
 // The kinds whose rule is a length and one or two weighted check digits.
 namespace kurno::validador {

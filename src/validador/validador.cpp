@@ -1,9 +1,9 @@
-#include "runner/validador/validador.h"
+#include "validador/validador.h"
 
 #include <cstring>
 
-#include "runner/validador/regras.h"
-#include "runner/validador/texto.h"
+#include "validador/regras.h"
+#include "validador/texto.h"
 
 namespace kurno::validador {
 namespace {

@@ -1,4 +1,4 @@
-#include "runner/validador/ie_layout.h"
+#include "validador/ie_layout.h"
 
 namespace kurno::validador {
 namespace {

@@ -1,8 +1,8 @@
 #include <cstdio>
 
-#include "runner/validador/ie_layout.h"
-#include "runner/validador/regras.h"
-#include "runner/validador/texto.h"
+#include "validador/ie_layout.h"
+#include "validador/regras.h"
+#include "validador/texto.h"
 
 // The state registration (Inscrição Estadual) of the 27 units: the unit's
 // layout row gives the length, the characters allowed at each position and

@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "runner/validador/regras.h"
-#include "runner/validador/texto.h"
+#include "validador/regras.h"
+#include "validador/texto.h"
 
 // How a state registration is shown: the unit's mask, filled from the right.
 namespace kurno::validador {

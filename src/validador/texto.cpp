@@ -1,4 +1,4 @@
-#include "runner/validador/texto.h"
+#include "validador/texto.h"
 
 namespace kurno::validador {
 

@@ -1,6 +1,6 @@
-#include "runner/validador/calc_digito.h"
+#include "validador/calc_digito.h"
 
-#include "runner/validador/texto.h"
+#include "validador/texto.h"
 
 namespace kurno::validador {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "runner/validador/validador.h"
+#include "validador/validador.h"
 
 // The rule of each kind of document. A rule reads the cleaned text in
 // Trabalho::docto (which it may pad) and leaves MsgErro empty when the

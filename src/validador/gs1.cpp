@@ -1,4 +1,4 @@
-#include "runner/validador/gs1.h"
+#include "validador/gs1.h"
 
 namespace kurno::validador {
 namespace {

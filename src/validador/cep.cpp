@@ -1,7 +1,7 @@
 #include <cstdint>
 
-#include "runner/validador/regras.h"
-#include "runner/validador/texto.h"
+#include "validador/regras.h"
+#include "validador/texto.h"
 
 // CEP postal codes: eight digits inside the ranges the postal service gives
 // each state.

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <array>
 
-#include "runner/validador/regras.h"
+#include "validador/regras.h"
 
 // E-mail addresses: a plain shape check on the text as the caller gave it.
 namespace kurno::validador {

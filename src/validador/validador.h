@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "runner/validador/calc_digito.h"
+#include "validador/calc_digito.h"
 
 namespace kurno::validador {
 

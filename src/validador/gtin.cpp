@@ -1,8 +1,8 @@
 #include <cstdio>
 
-#include "runner/validador/gs1.h"
-#include "runner/validador/regras.h"
-#include "runner/validador/texto.h"
+#include "validador/gs1.h"
+#include "validador/regras.h"
+#include "validador/texto.h"
 
 // GTIN bar codes (GTIN-8, -12, -13 and -14) and their GS1 prefix.
 namespace kurno::validador {
