@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "mail/mime/charsets.h"
+#include "mail/charsets/charsets.h"
 
 using kurno::mime::TMimeCharset;
 

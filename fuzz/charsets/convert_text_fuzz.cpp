@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "mail/mime/charsets.h"
+#include "mail/charsets/charsets.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "mail/mime/charsets.h"
+#include "mail/charsets/charsets.h"
 #include "mail/mime/headerwords.h"
 
 namespace {

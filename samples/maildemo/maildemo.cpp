@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "mail/mime/charsets.h"
+#include "mail/charsets/charsets.h"
 #include "mail/mime/mimemessage.h"
-#include "mail/net/smtpclient.h"
+#include "mail/smtp/smtpclient.h"
 
 using namespace kurno;
 

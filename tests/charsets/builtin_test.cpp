@@ -5,10 +5,10 @@
 #include <string>
 
 #include "bytes.h"
-#include "mail/mime/charset_builtin.h"
-#include "mail/mime/charset_direct.h"
-#include "mail/mime/charset_tables.h"
-#include "mail/mime/charset_utf7.h"
+#include "mail/charsets/charset_builtin.h"
+#include "mail/charsets/charset_direct.h"
+#include "mail/charsets/charset_tables.h"
+#include "mail/charsets/charset_utf7.h"
 
 namespace kurno::mime {
 namespace {

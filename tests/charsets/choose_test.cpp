@@ -3,7 +3,7 @@
 #include <string>
 
 #include "coder_scope.h"
-#include "mail/mime/charsets.h"
+#include "mail/charsets/charsets.h"
 
 namespace kurno::mime {
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-#include "mail/mime/charsets.h"
+#include "mail/charsets/charsets.h"
 
 namespace kurno::mime::testing {
 

@@ -4,7 +4,7 @@
 
 #include "bytes.h"
 #include "coder_scope.h"
-#include "mail/mime/charsets.h"
+#include "mail/charsets/charsets.h"
 
 namespace kurno::mime {
 namespace {

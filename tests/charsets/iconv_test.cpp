@@ -4,7 +4,7 @@
 #include <string>
 
 #include "bytes.h"
-#include "mail/mime/charset_iconv.h"
+#include "mail/charsets/charset_iconv.h"
 
 namespace kurno::mime {
 namespace {

@@ -3,8 +3,8 @@
 #include <set>
 #include <string>
 
-#include "mail/mime/charset_names.h"
-#include "mail/mime/charsets.h"
+#include "mail/charsets/charset_names.h"
+#include "mail/charsets/charsets.h"
 
 namespace kurno::mime {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bytes.h"
-#include "mail/mime/charsets.h"
+#include "mail/charsets/charsets.h"
 #include "platform/codepage.h"
 
 namespace kurno::mime {

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "mail/mime/charsets.h"
+#include "mail/charsets/charsets.h"
 
 namespace kurno::mime {
 namespace {

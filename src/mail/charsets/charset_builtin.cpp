@@ -1,10 +1,10 @@
-#include "mail/mime/charset_builtin.h"
+#include "mail/charsets/charset_builtin.h"
 
 #include <cstdint>
 
-#include "mail/mime/charset_tables.h"
-#include "mail/mime/charset_utf7.h"
-#include "mail/mime/charset_utf8.h"
+#include "mail/charsets/charset_tables.h"
+#include "mail/charsets/charset_utf7.h"
+#include "mail/charsets/charset_utf8.h"
 
 namespace kurno::mime {
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "mail/mime/charsets.h"
+#include "mail/charsets/charsets.h"
 
 // The built-in coder: byte strings to and from 16-bit units (UCS-2) without
 // any outside library.

@@ -1,4 +1,4 @@
-#include "mail/mime/charsets.h"
+#include "mail/charsets/charsets.h"
 #include "platform/codepage.h"
 
 namespace kurno::mime {

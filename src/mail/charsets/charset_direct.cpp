@@ -1,11 +1,11 @@
-#include "mail/mime/charset_direct.h"
+#include "mail/charsets/charset_direct.h"
 
 #include <array>
 #include <cstdint>
 
-#include "mail/mime/charset_builtin.h"
-#include "mail/mime/charset_tables.h"
-#include "mail/mime/charset_utf8.h"
+#include "mail/charsets/charset_builtin.h"
+#include "mail/charsets/charset_tables.h"
+#include "mail/charsets/charset_utf8.h"
 
 namespace kurno::mime {
 namespace {

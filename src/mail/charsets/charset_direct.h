@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "mail/mime/charsets.h"
+#include "mail/charsets/charsets.h"
 
 // One-pass conversions of the built-in coder for the pairs mail text takes
 // most (a single-byte set such as Windows-1252 to UTF-8 and back). The

@@ -1,4 +1,4 @@
-#include "mail/mime/charset_iconv.h"
+#include "mail/charsets/charset_iconv.h"
 
 #include <iconv.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "mail/mime/charsets.h"
+#include "mail/charsets/charsets.h"
 
 // Conversions through the C library's iconv, by the set's written name.
 // Each returns nothing when iconv cannot open the conversion (a name it does

@@ -1,4 +1,4 @@
-#include "mail/mime/charset_names.h"
+#include "mail/charsets/charset_names.h"
 
 #include <array>
 

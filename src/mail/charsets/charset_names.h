@@ -2,7 +2,7 @@
 #include <span>
 #include <string_view>
 
-#include "mail/mime/charsets.h"
+#include "mail/charsets/charsets.h"
 
 namespace kurno::mime {
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "mail/mime/charset_tables.h"
+#include "mail/charsets/charset_tables.h"
 
 namespace kurno::mime {
 namespace {

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "mail/mime/charsets.h"
+#include "mail/charsets/charsets.h"
 
 // The built-in single-byte tables: for each set the code points of bytes
 // 0x80..0xFF (bytes below 0x80 are ASCII in all of them).

@@ -1,4 +1,4 @@
-#include "mail/mime/charset_utf7.h"
+#include "mail/charsets/charset_utf7.h"
 
 #include <cstdint>
 

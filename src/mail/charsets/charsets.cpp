@@ -1,11 +1,11 @@
-#include "mail/mime/charsets.h"
+#include "mail/charsets/charsets.h"
 
 #include <atomic>
 #include <optional>
 
-#include "mail/mime/charset_builtin.h"
-#include "mail/mime/charset_direct.h"
-#include "mail/mime/charset_iconv.h"
+#include "mail/charsets/charset_builtin.h"
+#include "mail/charsets/charset_direct.h"
+#include "mail/charsets/charset_iconv.h"
 
 namespace kurno::mime {
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "mail/mime/charsets.h"
+#include "mail/charsets/charsets.h"
 
 // Header text as RFC 2047 encoded words ("Q" encoding).
 namespace kurno::mime {

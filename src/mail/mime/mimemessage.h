@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "mail/mime/charsets.h"
+#include "mail/charsets/charsets.h"
 #include "mail/mime/maildate.h"
 #include "mail/mime/mimelines.h"
 #include "mail/mime/mimepart.h"

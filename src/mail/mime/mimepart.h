@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "mail/mime/charsets.h"
+#include "mail/charsets/charsets.h"
 #include "mail/mime/mimelines.h"
 #include "mail/mime/mimetypes.h"
 #include "platform/clock.h"
