@@ -9,7 +9,7 @@
 
 #include "mail/charsets/charsets.h"
 #include "mail/mime/mimemessage.h"
-#include "mail/smtp/smtpclient.h"
+#include "mail/net/smtpclient.h"
 
 using namespace kurno;
 
