@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "mail/net/smtpclient.h"
+#include "mail/smtp/smtpclient.h"
 #include "net/support/smtp_server_process.h"
 
 namespace {
@@ -41,7 +41,7 @@ std::vector<std::string> TenKilobyteMessage() {
 }
 
 double KurnoRound(int port, int count, const std::vector<std::string>& lines, int32_t size) {
-  kurno::net::TSmtpClient c;
+  kurno::smtp::TSmtpClient c;
   c.TargetHost = "127.0.0.1";
   c.TargetPort = std::to_string(port);
   c.Timeout = 30000;

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "mail/net/iptext.h"
-#include "mail/net/smtpclient.h"
+#include "mail/smtp/smtpclient.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   int fds[2];
   if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) return 0;
-  kurno::net::TSmtpClient client;
+  kurno::smtp::TSmtpClient client;
   client.Timeout = 0;  // read what is there, never wait
   client.Sock().MaxLineLength = 512;
   client.Sock().SetSocket(fds[0]);

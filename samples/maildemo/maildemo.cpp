@@ -9,13 +9,13 @@
 
 #include "mail/charsets/charsets.h"
 #include "mail/mime/mimemessage.h"
-#include "mail/net/smtpclient.h"
+#include "mail/smtp/smtpclient.h"
 
 using namespace kurno;
 
 namespace {
 
-bool Step(const char* what, bool ok, net::TSmtpClient& smtp) {
+bool Step(const char* what, bool ok, smtp::TSmtpClient& smtp) {
   std::printf("   %-10s %s  %d %s\n", what, ok ? "ok    " : "FAILED", smtp.ResultCode(),
               smtp.ResultString().c_str());
   if (!ok && smtp.Sock().LastError() != 0) {
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   }
   std::printf("   composed   %zu lines, %zu bytes\n", lines.size(), bytes);
 
-  net::TSmtpClient smtp;
+  smtp::TSmtpClient smtp;
   smtp.TargetHost = host;
   smtp.TargetPort = port;
   smtp.UserName = user;

@@ -5,12 +5,14 @@
 #include <functional>
 
 #include "mail/mime/codecs.h"
-#include "mail/net/smtpclient.h"
+#include "mail/smtp/smtpclient.h"
 #include "net/support/scripted_server.h"
 #include "platform/codepage.h"
 
-namespace kurno::net {
+namespace kurno::smtp {
 namespace {
+
+using namespace kurno::net;
 
 using test::After;
 using test::Data;
@@ -490,4 +492,4 @@ TEST(SmtpClientDefaults, StartValues) {
 }
 
 }  // namespace
-}  // namespace kurno::net
+}  // namespace kurno::smtp

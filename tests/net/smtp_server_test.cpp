@@ -5,11 +5,13 @@
 
 #include <memory>
 
-#include "mail/net/smtpclient.h"
+#include "mail/smtp/smtpclient.h"
 #include "net/support/smtp_server_process.h"
 
-namespace kurno::net {
+namespace kurno::smtp {
 namespace {
+
+using namespace kurno::net;
 
 // Generous for a loaded machine, and still the bound of every wait.
 constexpr int kWait = 10000;
@@ -253,4 +255,4 @@ TEST_F(SmtpServerTest, CertificateChecks) {
 }
 
 }  // namespace
-}  // namespace kurno::net
+}  // namespace kurno::smtp

@@ -4,7 +4,7 @@
 
 // Reading SMTP reply lines (RFC 5321 section 4.2) and their enhanced status
 // codes (RFC 2034, RFC 3463): pure functions, apart from any connection.
-namespace kurno::net {
+namespace kurno::smtp {
 
 // A reply goes on while its line has a hyphen right after the code: the
 // line ends the reply when its first "-" is not its fourth character, so
@@ -28,4 +28,4 @@ EnhancedCode ParseEnhancedCode(std::string_view line);
 // "Permanent Failure-Delivery not authorized, message refused".
 std::string EnhancedCodeText(const EnhancedCode& code);
 
-}  // namespace kurno::net
+}  // namespace kurno::smtp

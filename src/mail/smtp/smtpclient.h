@@ -14,17 +14,17 @@
 // parameters (RFC 3461) and enhanced status codes (RFC 2034, 3463).
 // Nothing here throws: every operation answers true or false and leaves the
 // last reply in ResultCode, ResultString and FullResult.
-namespace kurno::net {
+namespace kurno::smtp {
 
 enum TDeliveryStatusNotificationEvents { dsnSucecess, dsnFailure, dsnDelay };
 using TDeliveryStatusNotification = std::set<TDeliveryStatusNotificationEvents>;
 
-class TSmtpClient : public TNetClient {
+class TSmtpClient : public net::TNetClient {
  public:
   TSmtpClient();
   ~TSmtpClient() override;
 
-  TTcpSocket& Sock() { return *sock_; }
+  net::TTcpSocket& Sock() { return *sock_; }
 
   std::string SystemName;  // sent with EHLO and HELO
   bool AutoTLS = false;    // STARTTLS when the server offers it
@@ -72,7 +72,7 @@ class TSmtpClient : public TNetClient {
   void SendLine(const std::string& bytes);
   bool Command2xx(const std::string& text);
 
-  std::unique_ptr<TTcpSocket> sock_;
+  std::unique_ptr<net::TTcpSocket> sock_;
   int32_t resultCode_ = 0;
   std::string resultString_;
   std::vector<std::string> fullResult_;
@@ -86,4 +86,4 @@ class TSmtpClient : public TNetClient {
   int32_t enh3_ = 0;
 };
 
-}  // namespace kurno::net
+}  // namespace kurno::smtp

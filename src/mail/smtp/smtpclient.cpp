@@ -1,15 +1,17 @@
-#include "mail/net/smtpclient.h"
+#include "mail/smtp/smtpclient.h"
 
-#include <algorithm>
-#include <cctype>
 #include <climits>
 
 #include "mail/mime/codecs.h"
-#include "mail/net/smtpreply.h"
+#include "mail/smtp/smtpreply.h"
+#include "platform/ascii.h"
 #include "platform/codepage.h"
 
-namespace kurno::net {
+namespace kurno::smtp {
 namespace {
+
+using net::TNetClient;
+using net::TTcpSocket;
 
 // A reply line may not grow without bound: a longer one ends the read.
 constexpr int32_t kMaxReplyLine = 64 * 1024;
@@ -27,12 +29,6 @@ constexpr NotifyKeyword kNotifyKeywords[] = {
     {dsnFailure, "FAILURE"},
     {dsnDelay, "DELAY"},
 };
-
-std::string Upper(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return s;
-}
 
 // Internal text is UTF-8; the wire carries the system's 8-bit code page.
 std::string ToWire(const std::string& text) {
@@ -171,7 +167,7 @@ void TSmtpClient::Authenticate() {
   std::string s = FindCap("AUTH ");
   if (s.empty()) s = FindCap("AUTH=");
   if (s.empty()) return;
-  s = Upper(s);
+  s = ascii::Upper(s);
   if (s.find("PLAIN") != std::string::npos && !authDone_) authDone_ = AuthenticatePlain();
   if (s.find("LOGIN") != std::string::npos && !authDone_) authDone_ = AuthenticateLogin();
   if (s.find("CRAM-MD5") != std::string::npos && !authDone_) authDone_ = AuthenticateCramMd5();
@@ -290,9 +286,8 @@ bool TSmtpClient::Verify(const std::string& value) {
 }
 
 std::string TSmtpClient::FindCap(const std::string& value) const {
-  const std::string want = Upper(value);
   for (const auto& cap : esmtpCap_) {
-    if (Upper(cap).compare(0, want.size(), want) == 0) return cap;
+    if (ascii::StartsWithNoCase(cap, value)) return cap;
   }
   return {};
 }
@@ -301,4 +296,4 @@ std::string TSmtpClient::EnhCodeString() const {
   return EnhancedCodeText({enh1_, enh2_, enh3_});
 }
 
-}  // namespace kurno::net
+}  // namespace kurno::smtp

@@ -1,15 +1,13 @@
-#include "mail/net/smtpreply.h"
+#include "mail/smtp/smtpreply.h"
 
 #include <limits>
 
-namespace kurno::net {
+#include "platform/ascii.h"
+
+namespace kurno::smtp {
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
+using ascii::Trim;
 
 // The number written by the text, or `fallback` when it is not one or does
 // not fit an int.
@@ -142,4 +140,4 @@ std::string EnhancedCodeText(const EnhancedCode& code) {
   return text;
 }
 
-}  // namespace kurno::net
+}  // namespace kurno::smtp
