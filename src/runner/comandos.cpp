@@ -1,39 +1,88 @@
 #include "runner/comandos.h"
 
-#include <array>
-
 #include "platform/errors.h"
-#include "runner/commands/files.h"
-#include "runner/commands/versions.h"
+#include "runner/comandos/arquivos.h"
+#include "runner/comandos/inscricao.h"
+#include "runner/comandos/versao.h"
 
 namespace kurno {
-namespace {
 
 using enum TTipoRotina;
+namespace c = comandos;
 
-struct Linha {
-  TTipoRotina tipo;
-  Acoes acoes;
-};
+// To add a command: write its handlers in the family's file under
+// comandos/ and name them in its row. The checks below keep the table in
+// the order of the kinds and the direct-mode column in step with the handlers.
+//
+// word, kind, fields read, result text, direct mode, instruction, direct
+constexpr TabelaComandos kTabela = {{
+    {"EXE", trPrograma, 1, false, true, nullptr, nullptr},
+    {"EXEF", trArquivo, 1, false, false, nullptr, nullptr},
+    {"CLOSE", trFecha, 1, false, false, nullptr, nullptr},
+    {"CMD", trComando, 0, false, true, nullptr, nullptr},
+    {"REN", trRenomeia, 2, false, true, nullptr, nullptr},
+    {"DIR", trDir, 1, false, true, nullptr, nullptr},
+    {"DIRF", trDirF, 2, false, true, nullptr, nullptr},
+    {"DIRD", trDirD, 3, false, true, nullptr, nullptr},
+    {"DELF", trDelF, 2, false, true, nullptr, nullptr},
+    {"DELT", trDelTree, 1, false, true, nullptr, nullptr},
+    {"COP", trCopia, 2, false, true, nullptr, nullptr},
+    {"VIE", trValida_IE, 2, false, true, c::VIE, c::VIEDireto},
+    {"FEX", trFExist, 1, false, true, c::FEX, c::FEXDireto},
+    {"IMP", trImprime, 0, false, false, nullptr, nullptr},
+    {"COPM", trCopiaM, 2, false, false, nullptr, nullptr},
+    {"COPS", trCopiaS, 2, false, false, nullptr, nullptr},
+    {"OPND", trOpenDir, 2, true, true, nullptr, nullptr},
+    {"OPNF", trOpenFile, 1, true, false, nullptr, nullptr},
+    {"SAVF", trSaveFile, 1, true, false, nullptr, nullptr},
+    {"INIM", trIniM, 1, true, false, nullptr, nullptr},
+    {"INID", trIniD, 2, true, false, nullptr, nullptr},
+    {"STATM", trStatM, 3, true, false, nullptr, nullptr},
+    {"VERS", trVers, 2, false, false, c::VERS, nullptr},
+    {"QUIT", trFecha2, 1, false, false, nullptr, nullptr},
+    {"EXEM", trProgramaM, 1, false, false, nullptr, nullptr},
+    {"FUSO", trFuso, 0, true, false, nullptr, nullptr},
+    {"FEXNFE", trFExistEDOC, 1, false, false, nullptr, nullptr},
+    {"TESTE", trTeste, 1, false, false, nullptr, nullptr},
+    {"EDOCS", trEDOCS, 3, false, false, nullptr, nullptr},
+    {"EDOCC", trEDOCC, 3, false, false, nullptr, nullptr},
+}};
 
-// Each command family adds its handlers here.
-constexpr Linha kLinhas[] = {
-    {trFExist, {comandos::FEX, comandos::FEXDireto}},
-    {trValida_IE, {comandos::VIE, comandos::VIEDireto}},
-    {trVers, {comandos::VERS, nullptr}},
-};
+namespace {
 
-constexpr std::array<Acoes, kTiposRotina> MontaTabela() {
-  std::array<Acoes, kTiposRotina> t{};
-  for (const auto& l : kLinhas) t[static_cast<size_t>(l.tipo)] = l.acoes;
-  return t;
+constexpr bool PalavraValida(std::string_view p) {
+  if (p.size() < 3 || p.size() > 6) return false;
+  for (char ch : p) {
+    if (ch < 'A' || ch > 'Z') return false;
+  }
+  return true;
 }
 
-constexpr std::array<Acoes, kTiposRotina> kAcoes = MontaTabela();
+constexpr bool TabelaValida(const TabelaComandos& t) {
+  for (size_t i = 0; i < t.size(); ++i) {
+    const Comando& r = t[i];
+    if (static_cast<size_t>(r.tipo) != i + 1) return false;
+    if (!PalavraValida(r.palavra)) return false;
+    if (!r.modoDireto && r.direta != nullptr) return false;
+    for (size_t j = 0; j < i; ++j) {
+      if (t[j].palavra == r.palavra) return false;
+    }
+  }
+  return true;
+}
+
+static_assert(TabelaValida(kTabela),
+              "command table: one row per kind in kind order, upper-case words of 3 to 6 "
+              "letters, each once, direct handlers only where direct mode runs");
 
 }  // namespace
 
-const Acoes& AcoesDe(TTipoRotina tipo) { return kAcoes[static_cast<size_t>(tipo)]; }
+const TabelaComandos kComandos = kTabela;
+
+const Comando* ComandoDe(const TabelaComandos& tabela, TTipoRotina tipo) {
+  const auto i = static_cast<size_t>(tipo);
+  return i == 0 ? nullptr : &tabela[i - 1];
+}
 
 const std::string& Contexto::Campo(size_t i) const {
   if (i >= campos.size()) ErroIndiceLista(i);

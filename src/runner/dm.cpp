@@ -6,7 +6,7 @@
 namespace kurno {
 
 void TDM::TrataResultado(const std::string& aCaminhoRetorno, bool Resultado,
-                         const std::string& strResultado) {
+                         const std::string& strResultado) const {
   std::string linha = !strResultado.empty() ? strResultado : (Resultado ? "True" : "False");
   linha += "\r\n";
   textfile::WriteAnsi(paths::ChangeFileExt(aCaminhoRetorno, ".ret"), linha);

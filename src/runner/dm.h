@@ -19,8 +19,8 @@ class TDM {
   // Writes the result file for `aCaminhoRetorno` (its extension replaced by
   // ".ret"): `strResultado` when not empty, else "True" or "False", then
   // CR LF, in the ANSI code page. Errors escape.
-  static void TrataResultado(const std::string& aCaminhoRetorno, bool Resultado,
-                             const std::string& strResultado);
+  void TrataResultado(const std::string& aCaminhoRetorno, bool Resultado,
+                      const std::string& strResultado) const;
 
  private:
   IUiService& ui_;

@@ -3,21 +3,15 @@
 #include <cstdio>
 #include <new>
 
+#include "platform/ascii.h"
 #include "platform/codepage.h"
 #include "platform/errors.h"
+#include "runner/ajuda.h"
 
 namespace kurno {
 
-std::string_view Trim(std::string_view s) {
-  size_t a = 0;
-  size_t b = s.size();
-  while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
-  while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
-  return s.substr(a, b - a);
-}
-
 bool EscolheModoDireto(std::string_view argumento1) {
-  std::string_view t = Trim(argumento1);
+  std::string_view t = ascii::Trim(argumento1);
   // Four characters, not four bytes: walk UTF-8 lead bytes.
   size_t fim = 0;
   for (int n = 0; n < 4 && fim < t.size(); ++n) {
@@ -35,9 +29,13 @@ static void Relata(const std::string& tipo, const std::string& mensagem) {
 
 int ExecutaKurnex(const std::vector<std::string>& args, IUiService& ui, IClock& clock) {
   try {
+    if (auto ajuda = TextoDeAjuda(args)) {
+      std::fwrite(ajuda->data(), 1, ajuda->size(), stdout);
+      std::fflush(stdout);
+      return 0;
+    }
     Kurnex k(args, ui, clock);
-    k.ModoDireto = EscolheModoDireto(k.Param(1));
-    if (k.ModoDireto) {
+    if (EscolheModoDireto(k.Param(1))) {
       ExecutaModoDireto(k);
     } else {
       ExecutaInstrucoes(k, k.Param(1));

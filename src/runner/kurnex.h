@@ -1,28 +1,26 @@
 #pragma once
-#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/ui.h"
 #include "runner/comandos.h"
 #include "runner/dm.h"
-#include "runner/rotina.h"
 
 namespace kurno {
 
-// The state of one Kurnex run.
+// What lives for a whole Kurnex run: the command line, the service module
+// and the command table (tests put in their own handlers). Per-line state
+// belongs to the runner's loop.
 struct Kurnex {
-  Kurnex(std::vector<std::string> argumentos, IUiService& ui, IClock& clock)
-      : args(std::move(argumentos)), dm(std::make_unique<TDM>(ui, clock)) {}
+  Kurnex(std::vector<std::string> argumentos, IUiService& ui, IClock& clock,
+         const TabelaComandos& tabela = kComandos)
+      : args(std::move(argumentos)), dm(ui, clock), comandos(tabela) {}
 
   std::vector<std::string> args;  // args[0] is the program
-  std::vector<std::string> ListaCampos;
-  std::unique_ptr<TRotina> rotina;
-  bool ModoDireto = false;
-  std::unique_ptr<TDM> dm;
-  // The command table; tests put in their own handlers.
-  const Acoes& (*acoes)(TTipoRotina) = AcoesDe;
+  TDM dm;
+  const TabelaComandos& comandos;
 
   std::string Param(size_t i) const { return i < args.size() ? args[i] : std::string(); }
 };
@@ -30,9 +28,6 @@ struct Kurnex {
 // The fields of an instruction line: cut at every "|", no quoting, no
 // trimming; one empty field at the end is dropped, so an empty line has none.
 std::vector<std::string> SeparaCampos(std::string_view linha);
-
-// Trims blanks and control characters at both ends, as the mode rule does.
-std::string_view Trim(std::string_view s);
 
 // True when the first argument selects direct mode: its first four
 // characters, after trimming, are a command word.
@@ -45,8 +40,9 @@ void ExecutaInstrucoes(Kurnex& k, const std::string& caminho);
 // Runs the one command named by the first argument.
 void ExecutaModoDireto(Kurnex& k);
 
-// The whole program: chooses the mode, runs it, reports an escaping error on
-// standard error (kind, message, CR LF). Returns the exit code.
+// The whole program: answers --help and --version, chooses the mode, runs
+// it, reports an escaping error on standard error (kind, message, CR LF).
+// Returns the exit code.
 int ExecutaKurnex(const std::vector<std::string>& args, IUiService& ui, IClock& clock);
 
 }  // namespace kurno

@@ -1,7 +1,6 @@
 #pragma once
-#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace kurno {
@@ -42,23 +41,9 @@ enum class TTipoRotina : uint8_t {
 };
 inline constexpr size_t kTiposRotina = 31;
 
-// One row of the command vocabulary.
-struct Vocabulo {
-  std::string_view palavra;  // the command word, upper case
-  TTipoRotina tipo;
-  uint8_t camposLidos;  // an instruction line must hold fields 1..camposLidos
-  bool modoDireto;      // direct mode has an action for it
-};
-
-// The thirty command words, in the order of their kinds.
-extern const std::array<Vocabulo, kTiposRotina - 1> kVocabulario;
-
 // Decodes a command word: ASCII letters are upper-cased, nothing is trimmed,
 // and only an exact match counts; anything else is trNulo.
 TTipoRotina IdentificaRotina(std::string_view texto);
-
-// The row of a kind (trNulo has none: nullptr).
-const Vocabulo* VocabuloDe(TTipoRotina tipo);
 
 // The current command of a run.
 class TRotina {

@@ -1,6 +1,6 @@
+#include "platform/ascii.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
-#include "runner/comandos.h"
 #include "runner/kurnex.h"
 
 namespace kurno {
@@ -21,60 +21,50 @@ std::vector<std::string> SeparaCampos(std::string_view linha) {
   return campos;
 }
 
-[[noreturn]] static void ErroSemAcao(TTipoRotina tipo) {
-  throw KurnoError("ENotSupported", "O comando \"" + std::string(VocabuloDe(tipo)->palavra) +
+[[noreturn]] static void ErroSemAcao(const Comando& c) {
+  throw KurnoError("ENotSupported", "O comando \"" + std::string(c.palavra) +
                                         "\" não está disponível nesta versão do Kurnex");
 }
 
 void ExecutaInstrucoes(Kurnex& k, const std::string& caminho) {
+  // The standing outcome lives across lines; an IMP line suppresses the
+  // result file for the whole run.
   bool imprime = false;
-  bool resultado = false;
-  std::string texto;
+  Resultado resultado(false);
   try {
     const std::vector<std::string> linhas = textfile::ReadLines(caminho);
     for (size_t n = 0; n < linhas.size(); ++n) {
-      k.ListaCampos = SeparaCampos(linhas[n]);
-      texto.clear();
-      if (k.ListaCampos.empty()) ErroIndiceLista(0);
-      k.rotina = std::make_unique<TRotina>(k.ListaCampos[0]);
-      const TTipoRotina tipo = k.rotina->Rotina();
-      if (tipo != TTipoRotina::trNulo) {
-        if (k.ListaCampos.size() <= VocabuloDe(tipo)->camposLidos) {
-          ErroIndiceLista(k.ListaCampos.size());
-        }
-        if (tipo == TTipoRotina::trImprime) imprime = true;
-        auto handler = k.acoes(tipo).instrucao;
-        if (!handler) ErroSemAcao(tipo);
-        Contexto ctx{*k.dm, k.ListaCampos, k.args, texto};
-        resultado = handler(ctx);
+      const std::vector<std::string> ListaCampos = SeparaCampos(linhas[n]);
+      resultado.texto.clear();
+      if (ListaCampos.empty()) ErroIndiceLista(0);
+      const TRotina rotina(ListaCampos[0]);
+      if (const Comando* c = ComandoDe(k.comandos, rotina.Rotina())) {
+        if (ListaCampos.size() <= c->camposLidos) ErroIndiceLista(ListaCampos.size());
+        if (c->tipo == TTipoRotina::trImprime) imprime = true;
+        if (!c->instrucao) ErroSemAcao(*c);
+        // The text an error leaves standing: "False" for the operations
+        // that hand back a text, nothing for the others.
+        if (c->textoResultado) resultado.texto = "False";
+        resultado = c->instrucao(Contexto{k.dm, ListaCampos, k.args});
       }
-      if (!resultado && !imprime && n + 1 == linhas.size()) {
-        TDM::TrataResultado(caminho, resultado, texto);
-        break;
+      if (!resultado.ok && !imprime && n + 1 == linhas.size()) {
+        k.dm.TrataResultado(caminho, resultado.ok, resultado.texto);
+        return;
       }
-      k.rotina.reset();
     }
   } catch (...) {
-    if (resultado && !imprime) TDM::TrataResultado(caminho, resultado, texto);
+    if (resultado.ok && !imprime) k.dm.TrataResultado(caminho, resultado.ok, resultado.texto);
     throw;
   }
-  if (resultado && !imprime) TDM::TrataResultado(caminho, resultado, texto);
+  if (resultado.ok && !imprime) k.dm.TrataResultado(caminho, resultado.ok, resultado.texto);
 }
 
 void ExecutaModoDireto(Kurnex& k) {
-  k.rotina = std::make_unique<TRotina>(Trim(k.Param(1)));
-  const TTipoRotina tipo = k.rotina->Rotina();
-  const Vocabulo* v = VocabuloDe(tipo);
-  if (v && v->modoDireto) {
-    auto handler = k.acoes(tipo).direto;
-    if (!handler) ErroSemAcao(tipo);
-    std::string texto;
-    const std::vector<std::string> semCampos;
-    Contexto ctx{*k.dm, semCampos, k.args, texto};
-    handler(ctx);
-  }
-  k.rotina.reset();
-  k.ListaCampos.clear();
+  const TRotina rotina(ascii::Trim(k.Param(1)));
+  const Comando* c = ComandoDe(k.comandos, rotina.Rotina());
+  if (!c || !c->modoDireto) return;
+  if (!c->direta) ErroSemAcao(*c);
+  c->direta(Contexto{k.dm, {}, k.args});
 }
 
 }  // namespace kurno

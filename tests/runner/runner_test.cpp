@@ -19,45 +19,40 @@ using testing::WriteFile;
 // What the scripted handlers saw, in order.
 std::vector<std::vector<std::string>> gChamadas;
 
-bool Verdadeiro(Contexto& c) {
-  gChamadas.push_back(c.campos);
+void Registra(const Contexto& c) { gChamadas.emplace_back(c.campos.begin(), c.campos.end()); }
+
+Resultado Verdadeiro(const Contexto& c) {
+  Registra(c);
   return true;
 }
-bool Falso(Contexto& c) {
-  gChamadas.push_back(c.campos);
+Resultado Falso(const Contexto& c) {
+  Registra(c);
   return false;
 }
 // Stands for a command that hands back a text: the text is field 1.
-bool ComTexto(Contexto& c) {
-  gChamadas.push_back(c.campos);
-  c.strRetorno = c.Campo(1);
-  return true;
+Resultado ComTexto(const Contexto& c) {
+  Registra(c);
+  return {true, c.Campo(1)};
 }
-// Fills the text and then fails with an error that escapes.
-bool ComTextoEErro(Contexto& c) {
-  c.strRetorno = "parcial";
-  throw KurnoError("EInOutError", "falhou");
-}
+// An error that escapes from a command.
+Resultado ComErro(const Contexto&) { throw KurnoError("EInOutError", "falhou"); }
 
-const Acoes& TabelaDeTeste(TTipoRotina t) {
-  static const Acoes verdadeiro{Verdadeiro, nullptr}, falso{Falso, nullptr},
-      texto{ComTexto, nullptr}, erro{ComTextoEErro, nullptr}, nada{nullptr, nullptr};
-  switch (t) {
-    case trFExist:  // FEX|1 succeeds, FEX|0 fails
-      return verdadeiro;
-    case trCopia:
-      return falso;
-    case trIniM:
-      return texto;
-    case trStatM:
-      return erro;
-    case trImprime:
-    case trDir:
-    case trDirD:
-      return verdadeiro;
-    default:
-      return nada;
-  }
+// The real table with every handler replaced by a scripted one.
+TabelaComandos TabelaDeTeste() {
+  TabelaComandos t = kComandos;
+  for (Comando& c : t) c.instrucao = nullptr;
+  auto poe = [&](TTipoRotina tipo, AcaoInstrucao a) {
+    t[static_cast<size_t>(tipo) - 1].instrucao = a;
+  };
+  poe(trFExist, Verdadeiro);
+  poe(trCopia, Falso);
+  poe(trIniM, ComTexto);
+  poe(trStatM, ComErro);   // a command that hands back a text
+  poe(trDelTree, ComErro);  // one that does not
+  poe(trImprime, Verdadeiro);
+  poe(trDir, Verdadeiro);
+  poe(trDirD, Verdadeiro);
+  return t;
 }
 
 struct Caso {
@@ -79,8 +74,8 @@ TEST_P(Regras, ResultFileFollowsTheLastLine) {
   WriteFile(caminho, c.instrucoes);
   ScriptedUi ui;
   FakeClock clock;
-  Kurnex k({"kurnex", caminho}, ui, clock);
-  k.acoes = TabelaDeTeste;
+  const TabelaComandos tabela = TabelaDeTeste();
+  Kurnex k({"kurnex", caminho}, ui, clock, tabela);
   gChamadas.clear();
   bool escapou = false;
   try {
@@ -119,8 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"campo_vazio_conta", "DIRD||||\r\n", "True\r\n", false, 1},
         Caso{"linha_vazia_para", "FEX|a\r\n\r\nCOP|a|b\r\n", "True\r\n", true, 1},
         Caso{"falha_e_campo_faltando", "COP|a|b\r\nFEX\r\n", nullptr, true, 1},
-        Caso{"erro_no_comando_guarda_texto", "FEX|a\r\nSTATM|1|2|3\r\n", "parcial\r\n", true,
-             1},
+        // An operation that hands back a text leaves "False" standing when
+        // an error escapes it; the standing result is still True.
+        Caso{"erro_em_operacao_com_texto", "FEX|a\r\nSTATM|1|2|3\r\n", "False\r\n", true, 1},
+        Caso{"erro_em_comando_sem_texto", "FEX|a\r\nDELT|x\r\n", "True\r\n", true, 1},
+        Caso{"comando_ausente_escapa", "FEX|a\r\nEXE|x\r\n", "True\r\n", true, 1},
         Caso{"so_cr", "COP|a|b\rFEX|a\r", "True\r\n", false, 2}),
     [](const auto& info) { return std::string(info.param.nome); });
 
@@ -130,8 +128,8 @@ TEST(Runner, HandlersGetTheFieldsAsTheyStand) {
   WriteFile(caminho, "fex| a |b||\nDIRD|x|y|z|\n");
   ScriptedUi ui;
   FakeClock clock;
-  Kurnex k({"kurnex", caminho}, ui, clock);
-  k.acoes = TabelaDeTeste;
+  const TabelaComandos tabela = TabelaDeTeste();
+  Kurnex k({"kurnex", caminho}, ui, clock, tabela);
   gChamadas.clear();
   ExecutaInstrucoes(k, caminho);
   ASSERT_EQ(gChamadas.size(), 2u);
@@ -142,9 +140,12 @@ TEST(Runner, HandlersGetTheFieldsAsTheyStand) {
 
 TEST(Runner, ResultTextIsWrittenInTheAnsiCodePage) {
   TempDir dir;
-  TDM::TrataResultado(dir / "r.txt", false, "[NFE]\r\nPasta=C:\\Notas\\Ação");
+  ScriptedUi ui;
+  FakeClock clock;
+  const TDM dm(ui, clock);
+  dm.TrataResultado(dir / "r.txt", false, "[NFE]\r\nPasta=C:\\Notas\\Ação");
   EXPECT_EQ(ReadFile(dir / "r.ret"), "[NFE]\r\nPasta=C:\\Notas\\A\xE7\xE3o\r\n");
-  TDM::TrataResultado(dir / "r.txt", true, "");
+  dm.TrataResultado(dir / "r.txt", true, "");
   EXPECT_EQ(ReadFile(dir / "r.ret"), "True\r\n");
 }
 

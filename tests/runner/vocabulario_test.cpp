@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "runner/kurnex.h"
+#include "runner/comandos.h"
 #include "runner/rotina.h"
 
 namespace kurno {
@@ -11,11 +12,11 @@ using enum TTipoRotina;
 TEST(Vocabulario, RowsFollowTheKindsInOrder) {
   for (size_t i = 1; i < kTiposRotina; ++i) {
     const auto tipo = static_cast<TTipoRotina>(i);
-    ASSERT_NE(VocabuloDe(tipo), nullptr);
-    EXPECT_EQ(VocabuloDe(tipo)->tipo, tipo);
-    EXPECT_EQ(IdentificaRotina(VocabuloDe(tipo)->palavra), tipo);
+    ASSERT_NE(ComandoDe(tipo), nullptr);
+    EXPECT_EQ(ComandoDe(tipo)->tipo, tipo);
+    EXPECT_EQ(IdentificaRotina(ComandoDe(tipo)->palavra), tipo);
   }
-  EXPECT_EQ(VocabuloDe(trNulo), nullptr);
+  EXPECT_EQ(ComandoDe(trNulo), nullptr);
   EXPECT_EQ(static_cast<int>(trEDOCC), 30);
   EXPECT_EQ(static_cast<int>(trValida_IE), 12);
 }

@@ -1,34 +1,21 @@
-#include "runner/commands/versions.h"
-
-#include <exception>
+#include "runner/comandos/versao.h"
 
 #include "platform/fs.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/pe_version.h"
-#include "runner/commands/files.h"
-#include "validador/validador.h"
 
 namespace kurno::comandos {
 namespace {
 
 const char kNaoExecutou[] = "Não foi possível executar o programa\r\nArquivo não encontrado \r\n";
 
-bool ValidaIE(const std::string& numero, const std::string& uf) {
-  validador::TValidador v;
-  v.SetDocumento(numero);
-  v.SetComplemento(uf);
-  v.SetTipoDocto(validador::docInscEst);
-  v.SetIgnorarChar("./-");
-  return v.Validar();
-}
-
 }  // namespace
 
-bool VERS(Contexto& ctx) {
+Resultado VERS(const Contexto& ctx) {
   const std::string& pasta = ctx.Campo(1);
   const std::string& programa = ctx.Campo(2);
-  IUiService& ui = ctx.dm.Ui();
+  IUiService& ui = ctx.Ui();
   if (pasta.empty()) {
     ui.ErrorBox("Erro no programa \"GetVersionEXE\"\rFalta paramentro na função GetVersionEXE");
     return false;
@@ -54,20 +41,6 @@ bool VERS(Contexto& ctx) {
   // A write that fails shows nothing, but is not reported as a success
   // either: the host would go on with a stale version.
   return ini::WriteString(ini, "APP", "Versao_exe", versao->Text());
-}
-
-bool VIE(Contexto& ctx) {
-  const std::string& numero = ctx.Campo(1);
-  const std::string& uf = ctx.Campo(2);
-  try {
-    return ValidaIE(numero, uf);
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
-void VIEDireto(Contexto& ctx) {
-  GravaResposta(ValidaIE(ctx.Param(2), ctx.Param(3)));
 }
 
 }  // namespace kurno::comandos

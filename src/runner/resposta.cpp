@@ -1,15 +1,11 @@
-#include "runner/commands/files.h"
+#include "runner/resposta.h"
 
 #include "platform/errors.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 
-namespace kurno::comandos {
-
-bool FEX(Contexto& ctx) { return fs::FileExists(ctx.Campo(1)); }
-
-void FEXDireto(Contexto& ctx) { GravaResposta(fs::FileExists(ctx.Param(2))); }
+namespace kurno {
 
 void GravaResposta(bool sim) {
   const std::string pasta = paths::TempDir();
@@ -19,4 +15,4 @@ void GravaResposta(bool sim) {
   textfile::WriteAnsi(paths::Join(pasta, "FUNCOES.txt"), sim ? "S\r\n" : "N\r\n");
 }
 
-}  // namespace kurno::comandos
+}  // namespace kurno
