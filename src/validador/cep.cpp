@@ -1,5 +1,6 @@
 #include <cstdint>
 
+#include "platform/ascii.h"
 #include "validador/regras.h"
 #include "validador/texto.h"
 
@@ -41,7 +42,7 @@ const FaixaCEP* FaixaDe(std::string_view cep) {
 
 void RegraCEP(Trabalho& t) {
   if (!TamanhoNumerico(t, 8, "CEP deve ter 8 dígitos. (Apenas números)")) return;
-  t.complemento.assign(Apara(t.complemento));
+  t.complemento.assign(ascii::Trim(t.complemento));
   const std::string& uf = t.complemento;
   if (!uf.empty() && !EhUF(uf)) {
     t.msg.assign("UF inválido: ").append(uf);

@@ -59,6 +59,12 @@ constexpr LayoutIE L(std::string_view uf, QuandoIE quando, std::string_view padr
   return l;
 }
 
+// The same, for a row that only adds valid registrations to a unit.
+constexpr LayoutIE Acrescimo(LayoutIE l) {
+  l.acrescimo = true;
+  return l;
+}
+
 constexpr QuandoIE kSempre{};
 constexpr QuandoIE Com(uint8_t tamanho) {
   return {tamanho, 0};
@@ -77,9 +83,9 @@ constexpr uint8_t BD = opB | opD;
 constexpr uint8_t CE = opC | opE;
 constexpr uint8_t AE = opA | opE;
 
-// Rows are tried in this order within a unit; the first whose condition holds
-// applies. Where a unit has opened prefixes since its classic layout, the row
-// names its source.
+// Within a unit, the rows of each kind (classic, added) are tried in this
+// order and the first whose condition holds applies. An added row names its
+// source.
 constexpr LayoutIE kLayouts[] = {
     L("AC", Com(9), "0 1 n n n n n n X"),
     L("AC", Com(13), "0 1 n n n n n n n n n X Y", D(opE, 11, 2), D(opE, 11, 1)),
@@ -88,23 +94,25 @@ constexpr LayoutIE kLayouts[] = {
     L("AM", kSempre, "n n n n n n n n X"),
     L("BA", kSempre, "n n n n n n n Y X", D(opE, 11, 2), D(opE, 11, 3), 0, 0, 1, 8, "0123458"),
     L("CE", kSempre, "0 n n n n n n n X"),
-    // Prefix 07, 08 (the DF revenue office's series issued since September
-    // 2020) and 09 (the series it announced next).
-    L("DF", kSempre, "0 {7,8,9} n n n n n n n n n X Y", D(opE, 11, 2), D(opE, 11, 1)),
+    L("DF", kSempre, "0 7 n n n n n n n n n X Y", D(opE, 11, 2), D(opE, 11, 1)),
+    // Prefix 08 (the DF revenue office's series issued since September 2020)
+    // and 09 (the series it announced next).
+    Acrescimo(L("DF", kSempre, "0 {8,9} n n n n n n n n n X Y", D(opE, 11, 2), D(opE, 11, 1))),
     L("ES", kSempre, "n n n n n n n n X"),
+    L("GO", Com(9), "1 {0,1,5} n n n n n n X"),
     // Prefixes 20 to 29, issued since January 2023: Goiás normative
     // instruction 1535/2022; SINTEGRA's GO page.
-    L("GO", Com(9, '2'), "2 n n n n n n n X"),
-    L("GO", Com(9), "1 {0,1,5} n n n n n n X"),
+    Acrescimo(L("GO", Com(9, '2'), "2 n n n n n n n X")),
     L("MA", kSempre, "1 2 n n n n n n X"),
+    L("MT", kSempre, "n n n n n n n n n n X", {}, {0, 11, 0}, 0, 0, 9, 9),
     // The official MT form is 10 + 1 digits and users drop leading zeros, so
-    // any text of 8 to 10 digits is padded to 11.
-    L("MT", kSempre, "n n n n n n n n n n X", {}, {0, 11, 0}, 0, 0, 8, 10),
+    // a text of 8 or 10 digits is padded to 11 as well.
+    Acrescimo(L("MT", kSempre, "n n n n n n n n n n X", {}, {0, 11, 0}, 0, 0, 8, 10)),
     L("MS", kSempre, "2 8 n n n n n n X"),
     L("MG", kSempre, "n n n n n n n n n n n X Y", D(AE, 10, 10), D(opE, 11, 11)),
-    // Prefixes 75 to 79, issued since 7 October 2024: SINTEGRA's PA page.
-    L("PA", Inicio('7'), "7 [5-9] n n n n n n X"),
     L("PA", kSempre, "1 5 n n n n n n X"),
+    // Prefixes 75 to 79, issued since 7 October 2024: SINTEGRA's PA page.
+    Acrescimo(L("PA", Inicio('7'), "7 [5-9] n n n n n n X")),
     L("PB", kSempre, "1 6 n n n n n n X"),
     L("PR", kSempre, "n n n n n n n n X Y", D(opE, 11, 9), D(opE, 11, 8)),
     L("PE", Com(14), "1 8 [1-9] n n n n n n n n n n X", D(opE, 11, 7), {0, 11, 0}, 0, 1),
@@ -113,12 +121,12 @@ constexpr LayoutIE kLayouts[] = {
     L("RJ", kSempre, "{1,7,8,9} n n n n n n X", D(opE, 11, 8)),
     L("RN", Com(9), "2 0 n n n n n n X", D(BD, 11, 1)),
     L("RN", Com(10), "2 0 n n n n n n n X", D(BD, 11, 11)),
+    L("RS", kSempre, "[0-4] n n n n n n n n X"),
     // Prefix 800: individual micro-entrepreneurs, registered automatically
     // since October 2024 (RS normative instruction RE 87/2024); prefix 900:
     // RS instruction RE 1/2016.
-    L("RS", Inicio('8'), "8 0 0 n n n n n n X"),
-    L("RS", Inicio('9'), "9 0 0 n n n n n n X"),
-    L("RS", kSempre, "[0-4] n n n n n n n n X"),
+    Acrescimo(L("RS", Inicio('8'), "8 0 0 n n n n n n X")),
+    Acrescimo(L("RS", Inicio('9'), "9 0 0 n n n n n n X")),
     L("RO", Com(9), "[1-9] n n n n n n n X", D(opE, 11, 4), {0, 11, 0}, 0, 1),
     L("RO", Com(14), "n n n n n n n n n n n n n X", {}, {0, 11, 0}, 0, 1),
     L("RR", kSempre, "2 4 n n n n n n X", D(opD, 9, 5)),
@@ -126,9 +134,10 @@ constexpr LayoutIE kLayouts[] = {
     L("SE", kSempre, "n n n n n n n n X"),
     L("SP", Inicio('P'), "P n n n n n n n n X n n n", D(opD, 11, 12)),
     L("SP", kSempre, "n n n n n n n n X n n Y", D(opD, 11, 12), D(opD, 11, 13)),
+    L("TO", Com(11), "2 9 {0,9} {1,2,3,9} n n n n n n X", D(opE, 11, 6)),
     // The legacy 11-digit form fixes only digits 3 and 4; real legacy
     // registrations such as 32034106890 do not start with 29.
-    L("TO", Com(11), "n n {0,9} {1,2,3,9} n n n n n n X", D(opE, 11, 6)),
+    Acrescimo(L("TO", Com(11), "n n {0,9} {1,2,3,9} n n n n n n X", D(opE, 11, 6))),
     L("TO", kSempre, "n n n n n n n n X"),
 };
 

@@ -54,6 +54,10 @@ struct LayoutIE {
   uint8_t completaAte = 0;
   // When the second character is one of these, both moduli become 10 (BA).
   std::string_view segundoModulo10;
+  // A row for registrations the unit has issued since its classic layout. It
+  // only adds texts that are valid: a text it does not accept is judged, and
+  // its message given, by the classic row alone.
+  bool acrescimo = false;
 };
 
 // Registration ranges of a unit that change how its digit is computed; the

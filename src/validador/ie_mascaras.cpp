@@ -1,5 +1,6 @@
-#include <algorithm>
+#include <cstdint>
 
+#include "platform/ascii.h"
 #include "validador/regras.h"
 #include "validador/texto.h"
 
@@ -52,16 +53,17 @@ constexpr MascaraIE kMascaras[] = {
     {"TO", Cond::sempre, 0, "**.***.***-*"},
 };
 
-bool Vale(const MascaraIE& m, std::string_view d) {
+// `caracteres`: the length of the text in characters.
+bool Vale(const MascaraIE& m, std::string_view d, size_t caracteres) {
   switch (m.cond) {
     case Cond::sempre:
       return true;
     case Cond::maisDe:
-      return d.size() > m.n;
+      return caracteres > m.n;
     case Cond::exatamente:
-      return d.size() == m.n;
+      return caracteres == m.n;
     case Cond::comecaComP:
-      return d.size() > 1 && d[0] == 'P';
+      return caracteres > 1 && d[0] == 'P';
   }
   return false;
 }
@@ -69,13 +71,12 @@ bool Vale(const MascaraIE& m, std::string_view d) {
 }  // namespace
 
 std::string FormataInscEst(std::string_view docto, std::string_view uf) {
-  if (Apara(docto) == "ISENTO") return std::string(docto);
-  std::string u(uf);
-  std::transform(u.begin(), u.end(), u.begin(),
-                 [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; });
-  std::string mascara(docto.size(), '*');
+  if (ascii::Trim(docto) == "ISENTO") return std::string(docto);
+  const std::string u = ascii::Upper(uf);
+  const size_t caracteres = ContaCaracteres(docto);
+  std::string mascara(caracteres, '*');
   for (const MascaraIE& m : kMascaras) {
-    if (m.uf == u && Vale(m, docto)) {
+    if (m.uf == u && Vale(m, docto, caracteres)) {
       mascara.assign(m.mascara);
       break;
     }

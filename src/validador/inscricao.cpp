@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "platform/ascii.h"
 #include "validador/ie_layout.h"
 #include "validador/regras.h"
 #include "validador/texto.h"
@@ -14,9 +15,11 @@ bool Quando(const QuandoIE& q, std::string_view d) {
   return (q.tamanho == 0 || d.size() == q.tamanho) && (q.primeiro == 0 || d[0] == q.primeiro);
 }
 
-const LayoutIE* EscolheLayout(std::string_view uf, std::string_view d) {
+// The first row of the unit, among the classic or the added ones, whose
+// condition holds.
+const LayoutIE* EscolheLayout(std::string_view uf, std::string_view d, bool acrescimo) {
   for (const LayoutIE& l : LayoutsIE()) {
-    if (l.uf == uf && Quando(l.quando, d)) return &l;
+    if (l.uf == uf && l.acrescimo == acrescimo && Quando(l.quando, d)) return &l;
   }
   return nullptr;
 }
@@ -127,9 +130,8 @@ bool ConfereDigito(Trabalho& t, const DigitoIE& dv, const Parametros& p, char es
   return false;
 }
 
-void ConfereLayout(Trabalho& t) {
+void ConfereLayout(Trabalho& t, const LayoutIE* l) {
   std::string& d = t.docto;
-  const LayoutIE* l = EscolheLayout(t.complemento, d);
   if (l && d.size() >= l->completaDe && d.size() <= l->completaAte) {
     PreencheZerosEsquerda(d, l->tamanho);
   }
@@ -150,7 +152,7 @@ void ConfereLayout(Trabalho& t) {
 }  // namespace
 
 void RegraInscEst(Trabalho& t) {
-  if (Apara(t.docto) == "ISENTO") return;
+  if (ascii::Trim(t.docto) == "ISENTO") return;
   if (t.complemento.empty()) {
     t.msg.assign("Informe a UF no campo Complemento");
     return;
@@ -163,7 +165,20 @@ void RegraInscEst(Trabalho& t) {
     t.msg.assign("Caracteres inválidos na Inscrição Estadual");
     return;
   }
-  ConfereLayout(t);
+  // An added row may only accept: when it does not, the text, the digit and
+  // the message are those of the classic row, as if the added row were not
+  // there. The classic row is chosen on the text as it came (before any
+  // padding the added row applied), so a registration given without its
+  // leading zero and AjustarTamanho still meets its own row.
+  if (const LayoutIE* extra = EscolheLayout(t.complemento, t.docto, true)) {
+    const std::string docto = t.docto;
+    ConfereLayout(t, extra);
+    if (t.msg.empty()) return;
+    t.docto = docto;
+    t.digito.clear();
+    t.msg.clear();
+  }
+  ConfereLayout(t, EscolheLayout(t.complemento, t.docto, false));
   if (!t.msg.empty()) {
     t.msg.insert(0, "Insc.Estadual inválida para " + t.complemento + " ");
   }

@@ -18,8 +18,14 @@ std::string SomenteNumeros(std::string_view s);
 std::string SomenteAlfaNumericos(std::string_view s);
 // True when the text is not empty and every character is a digit.
 bool EhNumero(std::string_view s);
-// Shorter than n: `c` repeated in front (behind) up to length n; otherwise the
-// first n characters.
+// Lengths, padding and masks count characters, not bytes: the text is UTF-8,
+// and a "ç" cut in half would be an invalid text. A byte that starts no valid
+// UTF-8 sequence counts as one character.
+size_t TamanhoCaractere(std::string_view s, size_t i);
+size_t ContaCaracteres(std::string_view s);
+
+// Shorter than n characters: `c` repeated in front (behind) up to n
+// characters; otherwise the first n characters.
 std::string CompletarEsquerda(std::string_view s, size_t n, char c);
 std::string CompletarDireita(std::string_view s, size_t n, char c);
 
@@ -27,10 +33,6 @@ std::string CompletarDireita(std::string_view s, size_t n, char c);
 // left as it is (cutting it would turn a number with an extra digit into
 // another, possibly valid, number).
 void PreencheZerosEsquerda(std::string& s, size_t n);
-
-// Trims bytes up to and including the blank at both ends, as the Windows
-// run-time's Trim does.
-std::string_view Apara(std::string_view s);
 
 // Fills `mascara` from the right with the characters of `valor`: every "*"
 // takes the next character from the end of the value, or "0" once the value

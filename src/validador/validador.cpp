@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/ascii.h"
 #include "validador/regras.h"
 #include "validador/texto.h"
 
@@ -32,20 +33,6 @@ constexpr Tipo kTipos[kTiposDocto] = {
 
 bool TipoValido(TValTipoDocto t) {
   return static_cast<int>(t) < kTiposDocto;
-}
-
-// Length of the UTF-8 character that starts at s[i] (1 for a stray byte).
-size_t Comprimento(std::string_view s, size_t i) {
-  const unsigned char c = static_cast<unsigned char>(s[i]);
-  size_t n = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-  for (size_t k = 1; k < n; ++k) {
-    if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
-  }
-  return n;
-}
-
-char Maiuscula(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }
 
 }  // namespace
@@ -88,7 +75,7 @@ const std::string& TValidador::MsgErro() const {
 void TValidador::Limpa(std::string& destino) const {
   const std::string_view s = documento_;
   if (tipo_ == docEmail) {
-    destino.assign(Apara(s));
+    destino.assign(ascii::Trim(s));
     return;
   }
   // Written through a pointer into storage the string already has: a reused
@@ -100,24 +87,22 @@ void TValidador::Limpa(std::string& destino) const {
     for (char c : s) {
       const auto u = static_cast<unsigned char>(c);
       if (u < 0x80 && ignoraAscii_[u]) continue;
-      out[n++] = Maiuscula(c);
+      out[n++] = ascii::ToUpper(c);
     }
   } else {
     for (size_t i = 0; i < s.size();) {
-      const size_t len = Comprimento(s, i);
+      const size_t len = TamanhoCaractere(s, i);
       const std::string_view ch = s.substr(i, len);
       i += len;
       const auto u = static_cast<unsigned char>(ch[0]);
       const bool ignora = u < 0x80 ? ignoraAscii_[u] : ignorar_.find(ch) != std::string::npos;
       if (ignora) continue;
-      for (char c : ch) out[n++] = Maiuscula(c);
+      for (char c : ch) out[n++] = ascii::ToUpper(c);
     }
   }
-  size_t inicio = 0;
-  while (inicio < n && static_cast<unsigned char>(out[inicio]) <= ' ') ++inicio;
-  while (n > inicio && static_cast<unsigned char>(out[n - 1]) <= ' ') --n;
-  if (inicio > 0) std::memmove(out, out + inicio, n - inicio);
-  destino.resize(n - inicio);
+  const std::string_view aparado = ascii::Trim(std::string_view(out, n));
+  if (aparado.data() != out) std::memmove(out, aparado.data(), aparado.size());
+  destino.resize(aparado.size());
 }
 
 bool TValidador::Validar() {
@@ -162,9 +147,9 @@ std::string TValidador::Formatar() const {
     case docInscEst:
       return FormataInscEst(d, complemento_);
     case docNumCheque:
-      return AplicaMascara("******-*", CompletarEsquerda(Apara(d), 7, '0'));
+      return AplicaMascara("******-*", CompletarEsquerda(ascii::Trim(d), 7, '0'));
     case docPIS:
-      return AplicaMascara("**.*****.***.*", CompletarEsquerda(Apara(d), 11, '0'));
+      return AplicaMascara("**.*****.***.*", CompletarEsquerda(ascii::Trim(d), 11, '0'));
     case docCEP:
       return FormataCEP(d);
     default:

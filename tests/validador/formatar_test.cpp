@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "validador/texto.h"
 #include "validador/validador.h"
 
 namespace kurno::validador {
@@ -76,6 +77,44 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoFormato{docInscEst, "12345", "EX", "12345"},
                       // The mask drops what it cannot hold from the front.
                       CasoFormato{docInscEst, "1234567890", "RJ", "34.567.89-0"}));
+
+// Masks and padding count characters: a "ç" is one character of two bytes and
+// is never cut in half.
+INSTANTIATE_TEST_SUITE_P(Caracteres, FormatarTest,
+                         ::testing::Values(CasoFormato{docPIS, "1ç234567890", "", "1ç.23456.789.0"},
+                                           CasoFormato{docNumCheque, "1ç2345", "", "01ç234-5"},
+                                           CasoFormato{docNumCheque, "çãé", "", "0000çã-é"},
+                                           // Longer than 7: the first 7 characters, whole.
+                                           CasoFormato{docNumCheque, "ç12345678", "", "ç12345-6"},
+                                           CasoFormato{docInscEst, "1ç3", "EX", "013"},
+                                           // A stray byte stays a byte of its own.
+                                           CasoFormato{docNumCheque, "12\xC3", "", "000012-\xC3"}));
+
+struct CasoCompletar {
+  std::string texto;
+  size_t n;
+  std::string esquerda;
+  std::string direita;
+};
+
+void PrintTo(const CasoCompletar& c, std::ostream* os) {
+  *os << "«" << c.texto << "» " << c.n;
+}
+
+class CompletarTest : public ::testing::TestWithParam<CasoCompletar> {};
+
+TEST_P(CompletarTest, ContaCaracteres) {
+  const CasoCompletar& c = GetParam();
+  EXPECT_EQ(CompletarEsquerda(c.texto, c.n, '0'), c.esquerda);
+  EXPECT_EQ(CompletarDireita(c.texto, c.n, '0'), c.direita);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texto, CompletarTest,
+                         ::testing::Values(CasoCompletar{"1ç", 4, "001ç", "1ç00"},
+                                           CasoCompletar{"1ç", 2, "1ç", "1ç"},
+                                           CasoCompletar{"çãé", 2, "çã", "çã"},
+                                           CasoCompletar{"a€b", 2, "a€", "a€"},
+                                           CasoCompletar{"", 2, "00", "00"}));
 
 }  // namespace
 }  // namespace kurno::validador

@@ -152,18 +152,39 @@ INSTANTIATE_TEST_SUITE_P(
         // PE 14 digits: the third must be 1 to 9.
         CasoIE{"18.0.001.0000004-9", "PE", false,
                "Insc.Estadual inválida para PE Dígito 3 deveria ser 1-9 "},
-        // DF: 07, 08 and 09 series only.
+        // The rows added for newer series only accept: a text none of a
+        // unit's rows accepts gets the message of the unit's classic row.
+        // DF: 07 (classic), 08 and 09 (added).
         CasoIE{"06.300.001.001-09", "DF", false,
-               "Insc.Estadual inválida para DF Dígito 2 deveria ser 7,8,9 "},
-        // PA: 15 and 75 to 79.
+               "Insc.Estadual inválida para DF Dígito 2 deveria ser 7 "},
+        CasoIE{"08.008.770.001-68", "DF", false,
+               "Insc.Estadual inválida para DF Dígito 2 deveria ser 7 "},
+        // PA: 15 (classic), 75 to 79 (added).
         CasoIE{"74-000001-5", "PA", false,
-               "Insc.Estadual inválida para PA Dígito 2 deveria ser 5-9 "},
+               "Insc.Estadual inválida para PA Dígito 1 deveria ser 1 "},
+        CasoIE{"701234567", "PA", false, "Insc.Estadual inválida para PA Dígito 1 deveria ser 1 "},
+        CasoIE{"75-000001-6", "PA", false,
+               "Insc.Estadual inválida para PA Dígito 1 deveria ser 1 "},
         CasoIE{"16-999999-5", "PA", false,
                "Insc.Estadual inválida para PA Dígito 2 deveria ser 5 "},
-        // RS: 0-4, or 800 / 900.
+        // RS: 0-4 (classic), 800 and 900 (added).
         CasoIE{"5243658792", "RS", false,
                "Insc.Estadual inválida para RS Dígito 1 deveria ser 0-4 "},
-        CasoIE{"8102497099", "RS", false, "Insc.Estadual inválida para RS Dígito 2 deveria ser 0 "},
+        CasoIE{"8102497099", "RS", false,
+               "Insc.Estadual inválida para RS Dígito 1 deveria ser 0-4 "},
+        CasoIE{"8664386332", "RS", false,
+               "Insc.Estadual inválida para RS Dígito 1 deveria ser 0-4 "},
+        CasoIE{"9005678938", "RS", false,
+               "Insc.Estadual inválida para RS Dígito 1 deveria ser 0-4 "},
+        // GO: 10, 11, 15 (classic), 20 to 29 (added).
+        CasoIE{"20.024.521-1", "GO", false,
+               "Insc.Estadual inválida para GO Dígito 1 deveria ser 1 "},
+        // MT: 9 digits padded to 11 (classic), 8 or 10 digits too (added).
+        CasoIE{"130181544-4", "MT", false, Tam("MT", 11, 10)},
+        CasoIE{"13000001-8", "MT", false, "Insc.Estadual inválida para MT " + kDV},
+        // TO: 29 in front of the 11-digit form (classic), any two digits (added).
+        CasoIE{"32034106891", "TO", false,
+               "Insc.Estadual inválida para TO Dígito 1 deveria ser 2 "},
         // TO legacy form: digit 3 must be 0 or 9, digit 4 one of 1, 2, 3, 9.
         CasoIE{"29.52.022783-6", "TO", false,
                "Insc.Estadual inválida para TO Dígito 3 deveria ser 0,9 "},
@@ -229,6 +250,49 @@ TEST(InscEst, AjustarTamanhoCompletaComZeros) {
   EXPECT_FALSE(v.Validar());
   EXPECT_EQ(v.MsgErro(), Tam("RJ", 8, 9));
 }
+
+// A registration given without its leading zero, with AjustarTamanho: the
+// padded text is judged by the row it then has.
+struct CasoAjuste {
+  std::string ie;
+  std::string uf;
+  bool ajustar;
+  bool valido;
+  std::string docto;  // DoctoValidado afterwards
+  std::string msg;
+};
+
+void PrintTo(const CasoAjuste& c, std::ostream* os) {
+  *os << c.uf << " «" << c.ie << "»" << (c.ajustar ? " ajustar" : "");
+}
+
+class AjusteIETest : public ::testing::TestWithParam<CasoAjuste> {};
+
+TEST_P(AjusteIETest, LinhaEscolhidaDepoisDoPreenchimento) {
+  const CasoAjuste& c = GetParam();
+  TValidador v;
+  v.SetTipoDocto(docInscEst);
+  v.SetComplemento(c.uf);
+  v.SetAjustarTamanho(c.ajustar);
+  v.SetDocumento(c.ie);
+  EXPECT_EQ(v.Validar(), c.valido) << v.MsgErro();
+  EXPECT_EQ(v.MsgErro(), c.msg);
+  EXPECT_EQ(v.DoctoValidado(), c.docto);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SemZeroInicial, AjusteIETest,
+    ::testing::Values(CasoAjuste{"963658794", "RS", true, true, "0963658794", ""},
+                      CasoAjuste{"851234569", "RS", true, true, "0851234569", ""},
+                      CasoAjuste{"0963658794", "RS", false, true, "0963658794", ""},
+                      CasoAjuste{"963658794", "RS", false, false, "963658794", Tam("RS", 10, 9)},
+                      // A 900 registration itself still passes with AjustarTamanho.
+                      CasoAjuste{"9005678939", "RS", true, true, "9005678939", ""},
+                      // Padding that reaches no valid registration: the classic row speaks.
+                      CasoAjuste{"963658795", "RS", true, false, "0963658795",
+                                 "Insc.Estadual inválida para RS " + kDV},
+                      CasoAjuste{"75000015", "PA", true, false, "075000015",
+                                 "Insc.Estadual inválida para PA Dígito 1 deveria ser 1 "}));
 
 }  // namespace
 }  // namespace kurno::validador
