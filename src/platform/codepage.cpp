@@ -1,22 +1,21 @@
 #include "platform/codepage.h"
 
-#include <iconv.h>
-
-#include <array>
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
-#include <mutex>
+
+#include "platform/text/iconv_text.h"
+#include "platform/text/singlebyte_tables.h"
 
 namespace kurno::codepage {
 namespace {
 
-// Windows-1252, bytes 0x80..0x9F; the five holes map to the C1 controls of the
-// same value, as Windows does, so every byte survives a round trip.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+// Windows-1252 from the shared table. Its five holes (0x81, 0x8D, 0x8F, 0x90,
+// 0x9D) map to the C1 controls of the same value, as Windows does, so every
+// byte survives a round trip.
+const text::SingleByteTable& Cp1252() {
+  static const text::SingleByteTable* table = text::FindSingleByteTable(1252);
+  return *table;
+}
 
 std::atomic<int> gOverride{0};
 
@@ -37,49 +36,30 @@ std::string IconvName(int cp) {
   return "CP" + std::to_string(cp);
 }
 
-// Other code pages go through the C library's iconv, opened once per
-// direction; a code page iconv does not know falls back to 1252.
+// Other code pages go through the C library's iconv (the descriptors this
+// thread keeps); a code page iconv does not know falls back to 1252.
+// What iconv refuses is substituted: U+FFFD for a byte that is no character
+// of the code page, "?" for a character the code page cannot hold.
 std::string ConvertIconv(int cp, std::string_view in, bool toUtf8) {
-  std::string name = IconvName(cp);
-  std::string from = toUtf8 ? name : std::string("UTF-8");
-  std::string to = toUtf8 ? std::string("UTF-8") : name;
-  iconv_t cd = iconv_open(to.c_str(), from.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-  std::string out;
-  out.reserve(in.size() * (toUtf8 ? 2 : 1) + 16);
-  char* src = const_cast<char*>(in.data());
-  size_t left = in.size();
-  char buf[4096];
-  while (left > 0) {
-    char* dst = buf;
-    size_t room = sizeof buf;
-    size_t r = iconv(cd, &src, &left, &dst, &room);
-    out.append(buf, dst - buf);
-    if (r == static_cast<size_t>(-1) && errno != E2BIG) {
-      // An unconvertible or broken sequence: substitute and skip it.
-      if (toUtf8) {
-        AppendUtf8(out, 0xFFFD);
-        ++src;
-        --left;
-      } else {
-        size_t pos = src - in.data();
-        size_t start = pos;
-        NextCodePoint(in, pos);
-        out.push_back('?');
-        src += pos - start;
-        left -= pos - start;
-      }
-    }
-  }
-  iconv_close(cd);
-  return out;
+  const std::string name = IconvName(cp);
+  const iconv_t cd =
+      toUtf8 ? text::CachedDescriptor("UTF-8", name) : text::CachedDescriptor(name, "UTF-8");
+  if (cd == text::kNoDescriptor) return {};
+  return text::ConvertSubstituting(cd, in, in.size() * (toUtf8 ? 2 : 1) + 16,
+                                   [toUtf8](std::string_view rest, std::string& out) {
+                                     if (toUtf8) {
+                                       AppendUtf8(out, 0xFFFD);
+                                       return size_t{1};
+                                     }
+                                     size_t pos = 0;
+                                     NextCodePoint(rest, pos);
+                                     out.push_back('?');
+                                     return pos;
+                                   });
 }
 
 bool IconvKnows(int cp) {
-  iconv_t cd = iconv_open("UTF-8", IconvName(cp).c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  iconv_close(cd);
-  return true;
+  return text::CachedDescriptor("UTF-8", IconvName(cp)) != text::kNoDescriptor;
 }
 
 int Effective() {
@@ -95,8 +75,12 @@ int Effective() {
 
 }  // namespace
 
-int Ansi() { return Effective(); }
-void OverrideAnsi(int cp) { gOverride.store(cp); }
+int Ansi() {
+  return Effective();
+}
+void OverrideAnsi(int cp) {
+  gOverride.store(cp);
+}
 
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
@@ -156,6 +140,21 @@ char32_t NextCodePoint(std::string_view s, size_t& pos) {
   return cp;
 }
 
+bool IsValidUtf8(std::string_view s) {
+  size_t pos = 0;
+  while (pos < s.size()) {
+    if (static_cast<unsigned char>(s[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
+    const size_t start = pos;
+    // NextCodePoint gives U+FFFD for invalid input; a genuine U+FFFD takes
+    // three bytes.
+    if (NextCodePoint(s, pos) == 0xFFFD && pos - start != 3) return false;
+  }
+  return true;
+}
+
 std::string SanitizeUtf8(std::string_view s) {
   std::string out;
   out.reserve(s.size());
@@ -200,16 +199,16 @@ std::string AnsiToUtf8(std::string_view ansi) {
   int cp = Effective();
   if (cp == 65001) return SanitizeUtf8(ansi);
   if (cp == 1252) {
+    const text::SingleByteTable& table = Cp1252();
     std::string out;
     out.reserve(ansi.size() + ansi.size() / 8);
     for (unsigned char c : ansi) {
       if (c < 0x80) {
         out.push_back(static_cast<char>(c));
-      } else if (c < 0xA0) {
-        AppendUtf8(out, kCp1252High[c - 0x80]);
-      } else {
-        AppendUtf8(out, c);
+        continue;
       }
+      const char16_t u = table.high[c - 0x80];
+      AppendUtf8(out, u == text::kUndefinedCodePoint ? char32_t{c} : char32_t{u});
     }
     return out;
   }
@@ -220,23 +219,21 @@ std::string Utf8ToAnsi(std::string_view utf8) {
   int cp = Effective();
   if (cp == 65001) return SanitizeUtf8(utf8);
   if (cp == 1252) {
+    const text::SingleByteTable& table = Cp1252();
+    const text::SingleByteCoder coder(table);
     std::string out;
     out.reserve(utf8.size());
     size_t pos = 0;
     while (pos < utf8.size()) {
-      char32_t c = NextCodePoint(utf8, pos);
-      if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+      const char32_t c = NextCodePoint(utf8, pos);
+      if (c < 0x80) {
         out.push_back(static_cast<char>(c));
         continue;
       }
-      char mapped = '?';
-      for (size_t i = 0; i < kCp1252High.size(); ++i) {
-        if (kCp1252High[i] == c) {
-          mapped = static_cast<char>(0x80 + i);
-          break;
-        }
-      }
-      out.push_back(mapped);
+      // A hole of the table stands for the C1 control of its own value.
+      const bool hole = c >= 0x80 && c <= 0x9F && table.high[c - 0x80] == text::kUndefinedCodePoint;
+      const int byte = c == 0xFFFD || c > 0xFFFF ? -1 : coder.Encode(static_cast<char16_t>(c));
+      out.push_back(hole ? static_cast<char>(c) : byte >= 0 ? static_cast<char>(byte) : '?');
     }
     return out;
   }

@@ -18,6 +18,8 @@ std::string AnsiToUtf8(std::string_view ansi);
 std::string Utf8ToAnsi(std::string_view utf8);
 
 // UTF-8 helpers shared by the text-file reader and the converters.
+// True when the bytes are well-formed UTF-8 (RFC 3629).
+bool IsValidUtf8(std::string_view bytes);
 // Invalid sequences become U+FFFD, one per offending byte.
 std::string SanitizeUtf8(std::string_view bytes);
 void AppendUtf8(std::string& out, char32_t cp);

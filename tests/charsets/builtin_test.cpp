@@ -40,19 +40,22 @@ int IconvCodePoint(TMimeCharset set, unsigned char byte) {
 // every table that the C library knows matches it, except the three
 // positions ISO-8859-7 gained after its 1987 edition.
 TEST(SingleByteTablesTest, MatchTheCLibrary) {
-  ASSERT_EQ(kSingleByteTableCount, 25);
+  ASSERT_EQ(text::kSingleByteTableCount, 25);
   int compared = 0;
-  for (int t = 0; t < kSingleByteTableCount; ++t) {
-    const SingleByteTable& table = kSingleByteTables[t];
+  for (int t = 0; t < text::kSingleByteTableCount; ++t) {
+    const SingleByteTable& table = text::kSingleByteTables[t];
+    const TMimeCharset charset = CharsetOfTable(table);
+    // Each table is the one the charset's coder uses.
+    EXPECT_EQ(&TableOf(charset), &table) << table.codePage;
     for (int byte = 0x80; byte <= 0xFF; ++byte) {
-      const int expected = IconvCodePoint(table.charset, static_cast<unsigned char>(byte));
+      const int expected = IconvCodePoint(charset, static_cast<unsigned char>(byte));
       if (expected < 0) break;  // a set the C library does not know (CP895)
-      if (table.charset == C::ISO_8859_7 && (byte == 0xA4 || byte == 0xA5 || byte == 0xAA)) {
+      if (charset == C::ISO_8859_7 && (byte == 0xA4 || byte == 0xA5 || byte == 0xAA)) {
         EXPECT_EQ(table.high[byte - 0x80], kUndefinedCodePoint);
         continue;
       }
       EXPECT_EQ(table.high[byte - 0x80], expected)
-          << CharsetName(table.charset) << " byte " << std::hex << byte;
+          << CharsetName(charset) << " byte " << std::hex << byte;
       ++compared;
     }
   }

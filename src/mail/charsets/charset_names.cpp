@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/ascii.h"
+
 namespace kurno::mime {
 namespace {
 
@@ -206,14 +208,6 @@ bool HoldsWord(std::string_view list, std::string_view name) {
   return false;
 }
 
-std::string UpperAscii(std::string_view s) {
-  std::string up(s);
-  for (char& c : up) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return up;
-}
-
 }  // namespace
 
 std::span<const CharsetNameEntry> CharsetNameTable() {
@@ -228,7 +222,7 @@ std::string CharsetName(TMimeCharset value) {
 }
 
 TMimeCharset CharsetFromName(std::string_view name) {
-  const std::string up = UpperAscii(name);
+  const std::string up = ascii::Upper(name);
   // Kamenicky and modified UTF-7 have many spellings and no row.
   if (up.find("KAMENICKY") != std::string::npos || up.find("895") != std::string::npos) {
     return C::CP895;

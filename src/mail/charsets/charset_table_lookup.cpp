@@ -1,55 +1,59 @@
-#include <algorithm>
-#include <vector>
+#include <array>
 
 #include "mail/charsets/charset_tables.h"
 
 namespace kurno::mime {
 namespace {
 
-// Reverse lookup of one table: (code point, position) pairs sorted so that
-// the first position of a code point held twice (U+FFFD in the undefined
-// slots) comes first.
-using ReverseTable = std::vector<std::pair<char16_t, int>>;
+using C = TMimeCharset;
 
-struct Tables {
-  // Index of each charset's table in kSingleByteTables; 0 (ISO-8859-1) for
-  // sets without a table of their own.
-  std::array<int, kMimeCharsetCount> indexByCharset{};
-  std::vector<ReverseTable> reverse;
-
-  Tables() : reverse(static_cast<size_t>(kSingleByteTableCount)) {
-    for (int t = 0; t < kSingleByteTableCount; ++t) {
-      indexByCharset[static_cast<size_t>(kSingleByteTables[t].charset)] = t;
-      ReverseTable& r = reverse[static_cast<size_t>(t)];
-      r.reserve(128);
-      for (int pos = 0; pos < 128; ++pos) {
-        r.emplace_back(kSingleByteTables[t].high[static_cast<size_t>(pos)], pos);
-      }
-      std::sort(r.begin(), r.end());
-    }
-  }
+struct TableRow {
+  TMimeCharset charset;
+  int codePage;
 };
 
-const Tables& AllTables() {
-  static const Tables kTables;
+// The charsets with a built-in table and the code page numbers the tables
+// are kept under.
+constexpr TableRow kTableRows[] = {
+    {C::ISO_8859_1, 28591},  {C::ISO_8859_2, 28592},  {C::ISO_8859_3, 28593},
+    {C::ISO_8859_4, 28594},  {C::ISO_8859_5, 28595},  {C::ISO_8859_6, 28596},
+    {C::ISO_8859_7, 28597},  {C::ISO_8859_8, 28598},  {C::ISO_8859_9, 28599},
+    {C::ISO_8859_10, 28600}, {C::ISO_8859_13, 28603}, {C::ISO_8859_14, 28604},
+    {C::ISO_8859_15, 28605}, {C::CP1250, 1250},       {C::CP1251, 1251},
+    {C::CP1252, 1252},       {C::CP1253, 1253},       {C::CP1254, 1254},
+    {C::CP1255, 1255},       {C::CP1256, 1256},       {C::CP1257, 1257},
+    {C::CP1258, 1258},       {C::KOI8_R, 20866},      {C::CP895, 895},
+    {C::CP852, 852},
+};
+
+// The table of each charset, ISO-8859-1's where it has none.
+const std::array<const SingleByteTable*, kMimeCharsetCount>& TablesByCharset() {
+  static const auto kTables = [] {
+    std::array<const SingleByteTable*, kMimeCharsetCount> t{};
+    const SingleByteTable* latin1 = text::FindSingleByteTable(28591);
+    t.fill(latin1);
+    for (const TableRow& row : kTableRows) {
+      const SingleByteTable* table = text::FindSingleByteTable(row.codePage);
+      t[static_cast<size_t>(row.charset)] = table != nullptr ? table : latin1;
+    }
+    return t;
+  }();
   return kTables;
 }
 
 }  // namespace
 
-SingleByteCoder::SingleByteCoder(TMimeCharset charset) {
-  const Tables& all = AllTables();
+const SingleByteTable& TableOf(TMimeCharset charset) {
   const auto ordinal = static_cast<size_t>(charset);
-  const int t = ordinal < static_cast<size_t>(kMimeCharsetCount) ? all.indexByCharset[ordinal] : 0;
-  table_ = &kSingleByteTables[t];
-  reverse_ = &all.reverse[static_cast<size_t>(t)];
+  const auto& tables = TablesByCharset();
+  return *tables[ordinal < tables.size() ? ordinal : 0];
 }
 
-int SingleByteCoder::Encode(char16_t unit) const {
-  if (unit < 0x80) return unit;
-  auto it = std::lower_bound(reverse_->begin(), reverse_->end(), std::make_pair(unit, 0));
-  if (it == reverse_->end() || it->first != unit) return -1;
-  return 0x80 + it->second;
+TMimeCharset CharsetOfTable(const SingleByteTable& table) {
+  for (const TableRow& row : kTableRows) {
+    if (row.codePage == table.codePage) return row.charset;
+  }
+  return C::ISO_8859_1;
 }
 
 }  // namespace kurno::mime

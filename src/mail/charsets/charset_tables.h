@@ -1,41 +1,23 @@
 #pragma once
-#include <array>
-#include <utility>
-#include <vector>
-
 #include "mail/charsets/charsets.h"
+#include "platform/text/singlebyte_tables.h"
 
-// The built-in single-byte tables: for each set the code points of bytes
-// 0x80..0xFF (bytes below 0x80 are ASCII in all of them).
+// The built-in single-byte tables (shared with the platform's code page
+// conversions, src/platform/text) as the charsets use them.
 namespace kurno::mime {
 
-inline constexpr char16_t kUndefinedCodePoint = 0xFFFD;
+using text::kUndefinedCodePoint;
+using text::SingleByteTable;
 
-struct SingleByteTable {
-  TMimeCharset charset;
-  std::array<char16_t, 128> high;
-};
-
-// Generated data (charset_tables.cpp); the first table is ISO-8859-1, which
-// also serves every set that has no table of its own.
-extern const SingleByteTable kSingleByteTables[];
-extern const int kSingleByteTableCount;
+// The table of a charset; ISO-8859-1's for a set without one of its own.
+const SingleByteTable& TableOf(TMimeCharset charset);
+// The charset a built-in table stands for.
+TMimeCharset CharsetOfTable(const SingleByteTable& table);
 
 // One set's table in both directions.
-class SingleByteCoder {
+class SingleByteCoder : public text::SingleByteCoder {
  public:
-  explicit SingleByteCoder(TMimeCharset charset);
-
-  char16_t Decode(unsigned char byte) const {
-    return byte < 0x80 ? char16_t{byte} : table_->high[byte - 0x80];
-  }
-  // The byte for a unit: itself below 0x80, else 0x80 + the unit's first
-  // position in the table; -1 when the table does not hold it.
-  int Encode(char16_t unit) const;
-
- private:
-  const SingleByteTable* table_;
-  const std::vector<std::pair<char16_t, int>>* reverse_;
+  explicit SingleByteCoder(TMimeCharset charset) : text::SingleByteCoder(TableOf(charset)) {}
 };
 
 }  // namespace kurno::mime

@@ -97,6 +97,29 @@ TMimeCharset ChooseCharset(std::string_view text, TMimeCharset from,
   return best;
 }
 
+std::optional<TMimeCharset> ChooseCarryingCharset(std::string_view text, TMimeCharset from,
+                                                  const TMimeCharsetSet& candidates) {
+  for (int ordinal = 0; ordinal < kMimeCharsetCount; ++ordinal) {
+    if (!candidates.test(static_cast<size_t>(ordinal))) continue;
+    const auto value = static_cast<TMimeCharset>(ordinal);
+    const std::string there = ConvertText(text, from, value, TTransliteration::kNo);
+    if (ConvertText(there, value, from, TTransliteration::kNo) == text) return value;
+  }
+  return std::nullopt;
+}
+
+TCharsetCuts CharsetCuts(TMimeCharset value) {
+  const auto ordinal = static_cast<int>(value);
+  if (value == C::UTF_8) return TCharsetCuts::kUtf8Lead;
+  // One byte per character and no shift state: the ISO-8859, Windows, KOI8,
+  // Mac and DOS sets, the single-byte national variants of ISO 646.
+  const bool singleByte =
+      ordinal <= static_cast<int>(C::CP852) ||
+      (ordinal >= static_cast<int>(C::ISO_8859_16) && ordinal <= static_cast<int>(C::JIS_X0201)) ||
+      value == C::GB1988_80 || ordinal >= static_cast<int>(C::CP737);
+  return singleByte ? TCharsetCuts::kAnyByte : TCharsetCuts::kConvertPieces;
+}
+
 void ForceBuiltinCoder(bool force) {
   gForceBuiltin.store(force);
 }

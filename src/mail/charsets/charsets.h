@@ -2,6 +2,7 @@
 #include <bitset>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -142,6 +143,11 @@ TMimeCharset CharsetFromName(std::string_view name);
 // The byte-order mark written before text in this set (empty for most).
 std::string ByteOrderMark(TMimeCharset value);
 
+// The charset of the text the programs hold (what windows give, file names
+// from the file system, texts read from files): always UTF-8. The ANSI code
+// page is only for the bytes of files (SystemCharset).
+inline constexpr TMimeCharset kProgramCharset = TMimeCharset::UTF_8;
+
 // The system's 8-bit charset, from the ANSI code page of the platform.
 TMimeCharset SystemCharset();
 // The charset of a Windows code page number (1252 -> CP1252, 65001 ->
@@ -166,6 +172,20 @@ const TMimeCharsetSet& PreferredHeaderCharsets();
 // one that keeps most of it. An empty set gives ISO_8859_1.
 TMimeCharset ChooseCharset(std::string_view text, TMimeCharset from,
                            const TMimeCharsetSet& candidates);
+
+// The first charset of `candidates` (in ordinal order) into which the whole
+// of `text` (held in `from`) converts and back unchanged; nothing when none
+// carries all of it. Unlike ChooseCharset, nothing is lost by this choice:
+// callers fall back to UTF-8.
+std::optional<TMimeCharset> ChooseCarryingCharset(std::string_view text, TMimeCharset from,
+                                                  const TMimeCharsetSet& candidates);
+
+// How text in a charset may be cut without breaking a character: at any byte
+// (one byte per character, no shift states), before any byte that is not a
+// UTF-8 continuation byte, or only by converting the pieces one by one
+// (multi-byte and stateful sets such as ISO-2022-JP or EUC-KR).
+enum class TCharsetCuts : std::uint8_t { kAnyByte, kUtf8Lead, kConvertPieces };
+TCharsetCuts CharsetCuts(TMimeCharset value);
 
 // For tests: true makes every conversion use the built-in coder even where
 // the C library's iconv could do it; false goes back to iconv.
