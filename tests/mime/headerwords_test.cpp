@@ -53,8 +53,11 @@ TEST(MimeHeaderWords, WordsAreCutAtBlanksOnceLongerThan32) {
   // Escapes count in the length: the word closes at the first blank past 32.
   EXPECT_EQ(EncodeHeaderWords("\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9 x y", L1, L1),
             "=?ISO-8859-1?Q?=E9=E9=E9=E9=E9=E9=E9=E9=E9=E9=E9_?= =?ISO-8859-1?Q?x_y?=");
+  // A text without blanks is cut where a word would pass 75 characters.
   const std::string longWord(100, 'z');
-  EXPECT_EQ(EncodeHeaderWords(longWord, L1, L1), "=?ISO-8859-1?Q?" + longWord + "?=");
+  EXPECT_EQ(EncodeHeaderWords(longWord, L1, L1), "=?ISO-8859-1?Q?" + std::string(58, 'z') +
+                                                     "?= =?ISO-8859-1?Q?" + std::string(42, 'z') +
+                                                     "?=");
   EXPECT_EQ(EncodeHeaderWords("", L1, L1), "");
 }
 

@@ -172,8 +172,7 @@ TEST(MimeMessage, SingleTextRootKeepsItsContentHeadersInOrder) {
   TMimeMessage message;
   message.Header().From = "a@x.br";
   message.Header().Date = {2025, 3, 7, 9, 5, 3};
-  message.MessagePart().SetTargetCharset(TMimeCharset::CP1252);
-  message.AddPartText({"Ol\xE1", "mundo"}, nullptr);
+  message.AddPartText({"Olá", "mundo"}, nullptr);
   message.EncodeMessage();
   const auto out = Lines(message.Lines());
   ASSERT_GE(out.size(), 10u);

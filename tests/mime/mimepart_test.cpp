@@ -16,7 +16,7 @@ TEST(MimePart, CreateAndClearGiveTheDocumentedState) {
   EXPECT_EQ(part.PrimaryCode(), TMimePrimary::MP_TEXT);
   EXPECT_EQ(part.EncodingCode(), TMimeEncoding::ME_7BIT);
   EXPECT_EQ(part.CharsetCode(), TMimeCharset::ISO_8859_1);
-  EXPECT_EQ(part.TargetCharset(), SystemCharset());
+  EXPECT_EQ(part.TargetCharset(), kProgramCharset);
   EXPECT_EQ(part.DefaultCharset(), CharsetName(SystemCharset()));
   EXPECT_EQ(part.MaxLineLength(), 78);
   EXPECT_EQ(part.MaxSubLevel(), -1);
@@ -39,7 +39,7 @@ TEST(MimePart, CreateAndClearGiveTheDocumentedState) {
   EXPECT_EQ(part.EncodingCode(), TMimeEncoding::ME_7BIT);
   EXPECT_EQ(part.Charset(), "");
   EXPECT_EQ(part.CharsetCode(), TMimeCharset::ISO_8859_1);
-  EXPECT_EQ(part.TargetCharset(), SystemCharset());
+  EXPECT_EQ(part.TargetCharset(), kProgramCharset);
   EXPECT_EQ(part.Description(), "");
   EXPECT_TRUE(part.ConvertCharset());
   EXPECT_TRUE(part.DecodedLines().empty());
@@ -247,14 +247,14 @@ std::vector<BodyCase> BodyCases() {
        true,
        "a\r\nb\rc\nd\r\n\r\ne\r\n",
        {"a", "b", "c", "d", "", "e"}},
-      {"equals sign and tab are escaped, blanks are not",
+      {"equals sign and tab are escaped, a blank only at the end of a line",
        "text",
        QP,
        L1,
        L1,
        true,
        "x=1\ty  ",
-       {"x=3D1=09y  "}},
+       {"x=3D1=09y =20"}},
       {"binary quoted-printable keeps its line breaks as data",
        "application",
        QP,
@@ -318,13 +318,14 @@ TEST(MimePart, EncodePartHeaderWritesTheHeadersInTheirOrder) {
   part.SetCharsetCode(TMimeCharset::CP1252);
   part.SetContentID("<id1@x>");
   part.SetDisposition("INLINE");
-  part.SetDescription("Descri\xE7\xE3o: raw");
+  part.SetDescription("Descrição: raw");
   part.EncodePartHeader();
-  EXPECT_EQ(Lines(part.Headers()),
-            (std::vector<std::string>{"Content-type: text/plain; charset=WINDOWS-1252",
-                                      "Content-Transfer-Encoding: Quoted-printable",
-                                      "Content-ID: <id1@x>", "Content-Disposition: inline",
-                                      "Content-Description: Descri\xE7\xE3o: raw"}));
+  EXPECT_EQ(
+      Lines(part.Headers()),
+      (std::vector<std::string>{"Content-type: text/plain; charset=WINDOWS-1252",
+                                "Content-Transfer-Encoding: Quoted-printable",
+                                "Content-ID: <id1@x>", "Content-Disposition: inline",
+                                "Content-Description: =?ISO-8859-1?Q?Descri=E7=E3o=3A_raw?="}));
 }
 
 TEST(MimePart, EncodePartHeaderByClass) {

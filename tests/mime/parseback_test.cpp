@@ -90,9 +90,7 @@ TEST_F(MimeParseBack, HtmlMessageWithPicturesAndAttachments) {
   h.ReplyTo = "Respostas <resp@exemplo.com.br>";
   h.MessageID = "123.456@exemplo.com.br";
 
-  const std::vector<std::string> html = {"<html><body>",
-                                         "<p>Ol\xE1, segue a cobran\xE7"
-                                         "a.</p>",
+  const std::vector<std::string> html = {"<html><body>", "<p>Olá, segue a cobrança.</p>",
                                          "<img src=\"cid:logo@kurno\">", "</body></html>"};
   const std::string png = RandomBytes(5000, 1);
   const std::string pdf = "%PDF-1.4\r\n" + RandomBytes(70000, 2) + "\r\n%%EOF";
@@ -102,10 +100,7 @@ TEST_F(MimeParseBack, HtmlMessageWithPicturesAndAttachments) {
   TMimePart* related = message.AddPartMultipart("related", root);
   message.AddPartHTML(html, related);
   message.AddPartHTMLBinary(png, "logo.png", "<logo@kurno>", related);
-  message.AddPartBinary(pdf,
-                        "cobran\xE7"
-                        "a de mar\xE7o.pdf",
-                        root);
+  message.AddPartBinary(pdf, "cobrança de março.pdf", root);
   message.AddPartBinary(data, "dados.bin", root);
 
   const ParsedMessage parsed = Compose(message);
@@ -149,9 +144,9 @@ TEST_F(MimeParseBack, SingleTextRootInTheChosenCharset) {
   };
   const std::string longLine = "Prezado cliente, " + std::string(300, 'x') + " fim";
   const Case cases[] = {
-      {"Portuguese in CP1252",
+      {"Portuguese, code page 1252",
        1252,
-       {"Ol\xE1, Jo\xE3o!", "", "A nota = R$ 10,00\tok", longLine},
+       {"Olá, João!", "", "A nota = R$ 10,00\tok", longLine},
        "iso-8859-1",
        "Olá, João!\n\nA nota = R$ 10,00\tok\n" + longLine + "\n"},
       {"Russian in UTF-8", 65001, {"Привет, мир", "Строка"}, "iso-8859-5", "Привет, мир\nСтрока\n"},
@@ -160,7 +155,7 @@ TEST_F(MimeParseBack, SingleTextRootInTheChosenCharset) {
   for (const auto& c : cases) {
     TMimeMessage message;
     message.Header().From = "a@x.br";
-    // A new part's text is taken to be in the system charset.
+    // A part's text is UTF-8 whatever the code page (which is for files).
     codepage::OverrideAnsi(c.codePage);
     message.AddPartText(c.lines, nullptr);
     const ParsedMessage parsed = Compose(message);
@@ -171,7 +166,7 @@ TEST_F(MimeParseBack, SingleTextRootInTheChosenCharset) {
 }
 
 TEST_F(MimeParseBack, TextPartsInEveryEncoding) {
-  const std::vector<std::string> lines = {"Fatura de mar\xE7o", "Total: R$ 1.234,56"};
+  const std::vector<std::string> lines = {"Fatura de março", "Total: R$ 1.234,56"};
   struct Case {
     TMimeCharset charset;
     bool raw;
@@ -189,7 +184,8 @@ TEST_F(MimeParseBack, TextPartsInEveryEncoding) {
        bom + "Fatura de março\nTotal: R$ 1.234,56\n"},
       {TMimeCharset::ISO_8859_15, false, TMimeEncoding::ME_QUOTED_PRINTABLE, "iso-8859-15",
        "quoted-printable", "Fatura de março\nTotal: R$ 1.234,56"},
-      {TMimeCharset::CP1252, true, TMimeEncoding::ME_BASE64, "windows-1252", "base64",
+      // Raw: neither converted nor marked.
+      {TMimeCharset::UTF_8, true, TMimeEncoding::ME_BASE64, "utf-8", "base64",
        "Fatura de março\nTotal: R$ 1.234,56\n"},
   };
   for (const auto& c : cases) {
@@ -218,15 +214,10 @@ TEST_F(MimeParseBack, AwkwardAttachments) {
   message.Header().Subject = subject;
   TMimePart* root = message.AddPartMultipart("mixed", nullptr);
 
-  // 300 characters with accents, held in the system charset (CP1252).
+  // 300 characters with accents (file names are UTF-8).
   std::string longName;
-  std::string longNameUtf8;
-  while (longName.size() < 295) {
-    longName += "a\xE7\xE3o ";
-    longNameUtf8 += "ação ";
-  }
+  while (longName.size() < 295) longName += "ação ";
   longName += "fim.pdf";
-  longNameUtf8 += "fim.pdf";
   ASSERT_GE(longName.size(), 300u);
   struct Attachment {
     std::string name;
@@ -255,7 +246,7 @@ TEST_F(MimeParseBack, AwkwardAttachments) {
     EXPECT_EQ(p->size, a.content.size()) << a.name;
     EXPECT_EQ(p->defects, "") << a.name;
   }
-  EXPECT_EQ(parsed.Part("0.1")->fileName, longNameUtf8);
+  EXPECT_EQ(parsed.Part("0.1")->fileName, longName);
 }
 
 TEST_F(MimeParseBack, FilesFromDisk) {

@@ -51,13 +51,20 @@ class LineFinder {
 // branch on whether it is escaped.
 std::string_view EscapeLine(TByteBuffer& scratch, std::string_view line) {
   scratch.Clear();
-  const size_t room = line.size() * 3 + 1;  // the last store writes one byte past
+  const size_t room = line.size() * 3 + 3;  // the last store writes one byte past
   char* const start = scratch.Grow(room);
   char* w = start;
   for (unsigned char b : line) {
     const auto& entry = qp::kBodyOutput.out[b];
     std::memcpy(w, entry.data(), 4);
     w += entry[3];
+  }
+  // RFC 2045 rule 3: a blank at the end of an encoded line is escaped, or
+  // transports that strip trailing blanks would lose it (a tab is a control
+  // byte and always escaped).
+  if (!line.empty() && line.back() == ' ') {
+    std::memcpy(w - 1, "=20", 3);
+    w += 2;
   }
   scratch.Shrink(room - static_cast<size_t>(w - start));
   return scratch.view();

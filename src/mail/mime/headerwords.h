@@ -12,12 +12,29 @@ namespace kurno::mime {
 // never need encoding.
 bool NeedsHeaderEncoding(std::string_view text);
 
-// The text (held in `charset`) unchanged when it needs no encoding, else as
-// encoded words in the first preferred header charset that carries it.
+// True when the text holds a byte from 0 to 31 or 127 to 255: what an
+// unstructured header such as Content-Description may not carry raw.
+bool HasControlOrHighBytes(std::string_view text);
+
+// Every line break (CR LF, CR or LF) as one blank: a header text never ends
+// its line early, neither raw nor inside an encoded word.
+std::string LineBreaksToBlanks(std::string_view text);
+
+// The charset for the encoded words of a text held in `charset`: the first
+// preferred header charset that carries the whole text, else UTF-8, so that
+// nothing is lost.
+TMimeCharset ChooseWordCharset(std::string_view text, TMimeCharset charset);
+
+// The text (held in `charset`, line breaks made blanks) unchanged when it
+// needs no encoding, else as encoded words in ChooseWordCharset's charset.
 std::string EncodeHeaderText(std::string_view text, TMimeCharset charset);
 
 // The text converted from `from` into `wordCharset` and written as encoded
-// words, cut only at blanks once a word passes 32 characters.
+// words. A word is closed at the first blank once it passes 32 characters,
+// and before a character that would make it longer than 75 (RFC 2047), so
+// that header lines can always be folded within 998 octets. Words are cut
+// between characters; for multi-byte and stateful charsets each word is
+// converted on its own and decodes without its neighbours.
 std::string EncodeHeaderWords(std::string_view text, TMimeCharset from, TMimeCharset wordCharset);
 
 // An address text for a header: with a display name, the name in double

@@ -1,9 +1,12 @@
 #include "mail/mime/mimemessage.h"
 
 #include <iterator>
+#include <optional>
 
 #include "mail/mime/headerwords.h"
 #include "mail/mime/textutil.h"
+#include "platform/ascii.h"
+#include "platform/codepage.h"
 #include "platform/textfile.h"
 
 namespace kurno::mime {
@@ -40,6 +43,24 @@ std::string LinesAsText(const std::vector<std::string>& value) {
   return text;
 }
 
+// The charset a text part is sent in: the first preferred charset that
+// carries the whole text (checked on all of it: a Japanese line after the
+// first kilobyte counts too), else UTF-8, so that nothing is lost.
+TMimeCharset BodyCharset(const TMimePart& part) {
+  if (std::optional<TMimeCharset> carrying = ChooseCarryingCharset(
+          part.DecodedLines(), part.TargetCharset(), PreferredHeaderCharsets())) {
+    return *carrying;
+  }
+  return TMimeCharset::UTF_8;
+}
+
+// The label of an attachment of type text, whose bytes are sent as they
+// are: UTF-8 when they are valid UTF-8, else the ANSI code page that files
+// without a byte-order mark are written in.
+TMimeCharset AttachmentCharset(std::string_view bytes) {
+  return codepage::IsValidUtf8(bytes) ? TMimeCharset::UTF_8 : SystemCharset();
+}
+
 std::string ReadStream(std::istream& stream) {
   stream.clear();
   stream.seekg(0);
@@ -48,7 +69,7 @@ std::string ReadStream(std::istream& stream) {
 
 }  // namespace
 
-TMessageHeader::TMessageHeader() : CharsetCode(SystemCharset()) {}
+TMessageHeader::TMessageHeader() : CharsetCode(kProgramCharset) {}
 
 void TMessageHeader::Clear() {
   From.clear();
@@ -82,7 +103,7 @@ void TMessageHeader::EncodeHeaders(TMimeLines& lines) {
   }
   block.Add("MIME-Version: 1.0 (produced by KurnoMail)");
   block.Add(XMailer.empty() ? std::string(kDefaultMailer) : "X-mailer: " + XMailer);
-  if (!MessageID.empty()) block.Add("Message-ID: <" + std::string(Trim(MessageID)) + ">");
+  if (!MessageID.empty()) block.Add("Message-ID: <" + std::string(ascii::Trim(MessageID)) + ">");
   if (!ReplyTo.empty()) block.Add("Reply-To: " + ExtractEmailAddress(ReplyTo));
   if (Priority == TMessagePriority::MP_low) {
     block.Add("Priority: non-urgent");
@@ -140,8 +161,7 @@ TMimePart* TMimeMessage::AddTextPart(const std::vector<std::string>& value, TMim
 
 TMimePart* TMimeMessage::AddPartText(const std::vector<std::string>& value, TMimePart* parent) {
   TMimePart* part = AddTextPart(value, parent, "plain", "Message text");
-  part->SetCharsetCode(
-      ChooseCharset(part->DecodedLines(), part->TargetCharset(), PreferredHeaderCharsets()));
+  part->SetCharsetCode(BodyCharset(*part));
   part->EncodePart();
   part->EncodePartHeader();
   return part;
@@ -171,8 +191,7 @@ TMimePart* TMimeMessage::AddPartTextFromFile(const std::string& fileName, TMimeP
   const std::vector<std::string> lines = textfile::ReadLines(fileName);
   TMimePart* part = AddTextPart(lines, parent, "plain", "Message text");
   part->SetTargetCharset(TMimeCharset::UTF_8);
-  part->SetCharsetCode(
-      ChooseCharset(part->DecodedLines(), part->TargetCharset(), PreferredHeaderCharsets()));
+  part->SetCharsetCode(BodyCharset(*part));
   part->EncodePart();
   part->EncodePartHeader();
   return part;
@@ -198,6 +217,11 @@ TMimePart* TMimeMessage::AddBinaryPart(std::string content, std::string_view fil
   part->SetDisposition(disposition);
   part->SetFileName(fileName);
   part->SetEncoding(EncodingText(TMimeEncoding::ME_BASE64));
+  // A file or stream is bytes: never converted, whatever its type.
+  part->SetConvertCharset(false);
+  if (part->PrimaryCode() == TMimePrimary::MP_TEXT) {
+    part->SetCharsetCode(AttachmentCharset(part->DecodedLines()));
+  }
   part->EncodePart();
   part->EncodePartHeader();
   return part;
@@ -253,7 +277,7 @@ void TMimeMessage::EncodeMessage() {
 int FindLineStarting(std::string_view name, const TMimeLines& lines) {
   int index = 0;
   for (std::string_view line : lines) {
-    if (StartsWithNoCase(line, name)) return index;
+    if (ascii::StartsWithNoCase(line, name)) return index;
     ++index;
   }
   return -1;

@@ -7,6 +7,7 @@
 #include "mail/mime/bodyencoders.h"
 #include "mail/mime/headerwords.h"
 #include "mail/mime/textutil.h"
+#include "platform/ascii.h"
 
 namespace kurno::mime {
 namespace {
@@ -33,7 +34,7 @@ constexpr PrefixRow kEncodingRows[] = {
 
 template <size_t N>
 int CodeByPrefix(std::string_view value, const PrefixRow (&rows)[N], int fallback) {
-  const std::string upper = UpperAscii(value);
+  const std::string upper = ascii::Upper(value);
   for (const auto& row : rows) {
     if (upper.starts_with(row.prefix)) return row.code;
   }
@@ -49,6 +50,18 @@ constexpr std::string_view kTransferEncodingNames[] = {"7bit",   "8bit",   "Quot
 constexpr std::string_view kEncodingTexts[] = {"7bit",   "8bit", "quoted-printable",
                                                "base64", "x-uu", "x-xx"};
 
+// RFC 5322 section 2.1.1: no line longer than 998 octets without its CR LF.
+constexpr size_t kMaxLineOctets = 998;
+
+bool HasLineLongerThan(std::string_view s, size_t limit) {
+  size_t run = 0;
+  for (char c : s) {
+    run = (c == '\r' || c == '\n') ? 0 : run + 1;
+    if (run > limit) return true;
+  }
+  return false;
+}
+
 size_t Limit(int maxLineLength) {
   return maxLineLength > 0 ? static_cast<size_t>(maxLineLength) : 0;
 }
@@ -60,7 +73,7 @@ std::string_view EncodingText(TMimeEncoding code) {
 }
 
 TMimePart::TMimePart()
-    : FDefaultCharset(CharsetName(SystemCharset())), FTargetCharset(SystemCharset()) {}
+    : FDefaultCharset(CharsetName(SystemCharset())), FTargetCharset(kProgramCharset) {}
 
 TMimePart::~TMimePart() = default;
 
@@ -72,7 +85,7 @@ void TMimePart::Clear() {
   FEncodingCode = TMimeEncoding::ME_7BIT;
   FCharset.clear();
   FCharsetCode = TMimeCharset::ISO_8859_1;
-  FTargetCharset = SystemCharset();
+  FTargetCharset = kProgramCharset;
   FDescription.clear();
   FDisposition.clear();
   FContentID.clear();
@@ -160,6 +173,12 @@ void TMimePart::EncodePart() {
       s = converted;
     }
   }
+  // RFC 5322 allows no line over 998 octets (servers answer "500 Line too
+  // long"); 7bit and 8bit content with such a line goes quoted-printable.
+  if ((FEncodingCode == TMimeEncoding::ME_7BIT || FEncodingCode == TMimeEncoding::ME_8BIT) &&
+      HasLineLongerThan(s, kMaxLineOctets)) {
+    SetEncoding(EncodingText(TMimeEncoding::ME_QUOTED_PRINTABLE));
+  }
   switch (FEncodingCode) {
     case TMimeEncoding::ME_BASE64:
       FPartBody.AddBlock(EncodeBase64Lines(s));
@@ -204,11 +223,20 @@ void TMimePart::EncodePartHeader() {
   if (!FContentID.empty()) FHeaders.Add("Content-ID: " + FContentID);
   if (!FDisposition.empty()) {
     std::string disposition = "Content-Disposition: ";
-    disposition += LowerAscii(FDisposition);
+    disposition += ascii::Lower(FDisposition);
     if (!quotedName.empty()) disposition += "; FileName=" + quotedName;
     FHeaders.Add(disposition);
   }
-  if (!FDescription.empty()) FHeaders.Add("Content-Description: " + FDescription);
+  if (!FDescription.empty()) {
+    // An unstructured header: raw 8-bit bytes (an accented file name) or line
+    // breaks may not stand in it, everything else may.
+    const std::string description = LineBreaksToBlanks(FDescription);
+    FHeaders.Add("Content-Description: " +
+                 (HasControlOrHighBytes(description)
+                      ? EncodeHeaderWords(description, FTargetCharset,
+                                          ChooseWordCharset(description, FTargetCharset))
+                      : description));
+  }
 }
 
 void FoldHeaderLine(TMimeLines& out, std::string_view line, int maxLineLength) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "mail/mime/textutil.h"
+#include "platform/ascii.h"
 
 namespace kurno::mime {
 namespace {
@@ -113,7 +114,7 @@ std::string_view ExtensionOf(std::string_view name) {
 
 TMimeType MimeTypeFromFileName(std::string_view fileName) {
   const std::string_view ext = ExtensionOf(fileName);
-  std::string key = UpperAscii(ext.empty() ? fileName : ext);
+  std::string key = ascii::Upper(ext.empty() ? fileName : ext);
   if (const size_t dot = key.find('.'); dot != std::string::npos) key.erase(0, dot + 1);
   for (const auto& row : kTypes) {
     if (ListHolds(row.extensions, key)) return {row.primary, row.secondary};

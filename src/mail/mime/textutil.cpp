@@ -1,5 +1,9 @@
 #include "mail/mime/textutil.h"
 
+#include <algorithm>
+
+#include "platform/ascii.h"
+
 namespace kurno::mime {
 
 std::string QuoteText(std::string_view text, char q) {
@@ -32,52 +36,68 @@ std::string_view TextAfter(std::string_view text, std::string_view d) {
   return at == std::string_view::npos ? text : text.substr(at + d.size());
 }
 
-std::string_view Trim(std::string_view text) {
-  size_t b = 0;
-  size_t e = text.size();
-  while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
-  return text.substr(b, e - b);
+namespace {
+
+// The position of the first `c` outside quoted strings (a backslash inside
+// quotes escapes the next character), or npos.
+size_t FindOutsideQuotes(std::string_view s, char c) {
+  bool quoted = false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (quoted && s[i] == '\\') {
+      ++i;
+    } else if (s[i] == '"') {
+      quoted = !quoted;
+    } else if (!quoted && s[i] == c) {
+      return i;
+    }
+  }
+  return std::string_view::npos;
 }
 
-std::string UpperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+// The quoted string that starts at `open` (a double quote): its content with
+// the escapes undone, and in `end` the position after its closing quote (the
+// end of the text when it is not closed).
+std::string UnquoteAt(std::string_view s, size_t open, size_t& end) {
+  std::string out;
+  size_t i = open + 1;
+  for (; i < s.size() && s[i] != '"'; ++i) {
+    if (s[i] == '\\' && i + 1 < s.size()) ++i;
+    out.push_back(s[i]);
   }
+  end = i < s.size() ? i + 1 : i;
   return out;
 }
 
-std::string LowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  return UpperAscii(text.substr(0, prefix.size())) == UpperAscii(prefix);
-}
+}  // namespace
 
 std::string ExtractEmailAddress(std::string_view text) {
-  return std::string(Trim(TextBefore(TextAfter(text, "<"), ">")));
+  const size_t lt = FindOutsideQuotes(text, '<');
+  const std::string_view after =
+      lt == std::string_view::npos ? TextAfter(text, "<") : text.substr(lt + 1);
+  return std::string(ascii::Trim(TextBefore(after, ">")));
 }
 
 std::string ExtractEmailName(std::string_view text) {
-  const std::string_view s = Trim(text);
-  std::string_view name;
-  if (const size_t q1 = s.find('"'); q1 != std::string_view::npos) {
-    const size_t q2 = s.find('"', q1 + 1);
-    name = s.substr(q1 + 1, q2 == std::string_view::npos ? std::string_view::npos : q2 - q1 - 1);
-  } else if (const size_t lt = s.find('<'); lt != std::string_view::npos) {
-    name = s.substr(0, lt);
-  } else if (const size_t po = s.find('('); po != std::string_view::npos) {
-    const size_t pc = s.find(')', po + 1);
-    name = s.substr(po + 1, pc == std::string_view::npos ? std::string_view::npos : pc - po - 1);
+  const std::string_view s = ascii::Trim(text);
+  if (const size_t lt = FindOutsideQuotes(s, '<'); lt != std::string_view::npos) {
+    const std::string_view phrase = ascii::Trim(s.substr(0, lt));
+    if (!phrase.empty() && phrase.front() == '"') {
+      size_t end = 0;
+      std::string name = UnquoteAt(phrase, 0, end);
+      if (end == phrase.size()) return std::string(ascii::Trim(name));
+    }
+    return std::string(phrase);
   }
-  return std::string(Trim(name));
+  if (const size_t q = s.find('"'); q != std::string_view::npos) {
+    size_t end = 0;
+    return std::string(ascii::Trim(UnquoteAt(s, q, end)));
+  }
+  if (const size_t po = s.find('('); po != std::string_view::npos) {
+    const size_t pc = s.find(')', po + 1);
+    return std::string(ascii::Trim(
+        s.substr(po + 1, pc == std::string_view::npos ? std::string_view::npos : pc - po - 1)));
+  }
+  return {};
 }
 
 }  // namespace kurno::mime
