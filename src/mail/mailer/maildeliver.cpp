@@ -1,0 +1,174 @@
+// Delivery in the calling thread: the steps, the retry rule and the one
+// error path.
+#include <climits>
+
+#include "mail/mailer/addresses.h"
+#include "mail/mailer/mailer.h"
+#include "mail/mailer/mailerthread.h"
+#include "mail/mailer/masking.h"
+#include "mail/mime/codecs.h"
+
+namespace kurno::mailer {
+namespace {
+
+constexpr char kCancelledText[] = "Envio cancelado.";
+constexpr char kMask[] = "********";
+
+void ReplaceAll(std::string& text, const std::string& what) {
+  if (what.empty()) return;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at)) {
+    text.replace(at, what.size(), kMask);
+    at += sizeof kMask - 1;
+  }
+}
+
+}  // namespace
+
+// A server may echo what it was sent; the password never reaches an error
+// text, in clear or as the Base64 the login sent.
+std::string MaskSecret(std::string text, const std::string& password) {
+  if (password.empty()) return text;
+  ReplaceAll(text, password);
+  ReplaceAll(text, mime::Base64Encode(password));
+  return text;
+}
+
+void TMailer::RaiseMailError(const std::string& text) {
+  fGetLastSmtpError = MaskSecret(text, Password());
+  try {
+    MailProcess(TMailStatus::pmsError);
+    HandleMailException(std::make_unique<EMailError>(fGetLastSmtpError));
+  } catch (...) {
+    Clear();
+    throw;
+  }
+}
+
+void TMailer::RaiseCancelled() {
+  // Closing without QUIT: a server holding part of the message data drops it.
+  fSMTP->Sock().CloseSocket();
+  fGetLastSmtpError = kCancelledText;
+  try {
+    MailProcess(TMailStatus::pmsCancelled);
+    HandleMailException(std::make_unique<EMailCancelled>(kCancelledText));
+  } catch (...) {
+    Clear();
+    throw;
+  }
+}
+
+void TMailer::CheckCancelled() {
+  if (fCancelled) RaiseCancelled();
+}
+
+void TMailer::TryStep(const std::function<bool()>& step, const char* failureText) {
+  for (int c = 1; c <= Attempts; ++c) {
+    CheckCancelled();
+    if (step()) return;
+    CheckCancelled();
+    if (c >= Attempts) {
+      std::string reply = fSMTP->ResultString();
+      // No reply at all (no connection, a time-out, a TLS failure): the
+      // transport says what went wrong instead.
+      if (reply.empty() && fSMTP->Sock().LastError() != 0) reply = fSMTP->Sock().GetErrorDescEx();
+      RaiseMailError(std::string(failureText) + "\r\n" + reply);
+    }
+  }
+}
+
+void TMailer::ApplyTimeOut() {
+  if (TimeOut <= 0) return;
+  fSMTP->Timeout = TimeOut;
+  fSMTP->Sock().ConnectionTimeout = TimeOut;
+  // A server that stops reading the message data is a stall like any other.
+  fSMTP->Sock().NonblockSendTimeout = TimeOut;
+}
+
+void TMailer::DeliverMessage() {
+  TCancelGroup::Membership member(*fCancelGroup, this);
+  BuildMimeMessage();
+
+  // Addresses set directly (From, or lists filled past the Add operations)
+  // are checked too, before anything goes out.
+  auto check = [&](const char* field, const std::string& address) {
+    if (!IsAcceptableAddress(address)) RaiseMailError(InvalidAddressText(field, address));
+  };
+  check("From", From);
+  const mime::TMessageHeader& header = fMimeMessage->Header();
+  for (const auto& e : header.ToList) check("To", BareAddress(e));
+  for (const auto& e : header.CCList) check("CC", BareAddress(e));
+  for (const auto& e : BCC) check("BCC", BareAddress(e));
+
+  ApplyTimeOut();
+  CheckCancelled();
+  MailProcess(TMailStatus::pmsLoginSMTP);
+  if (Host().empty()) RaiseMailError("SMTP Error: Server not informed");
+  TryStep([&] { return fSMTP->Login(); }, "SMTP Error: Unable to Login.");
+
+  fSMTP->DeliveryStatusNotification.clear();
+  if (DeliveryConfirmation) {
+    if (fSMTP->FindCap("DSN").empty()) {
+      RaiseMailError(
+          "SMTP Error: The SMTP Server does not support Delivery Status Notification");
+    }
+    fSMTP->DeliveryStatusNotification = {smtp::dsnSucecess, smtp::dsnFailure};
+  }
+
+  MailProcess(TMailStatus::pmsStartSends);
+  const size_t size = fArqMIMe.TextSize();
+  const int32_t declared = size > INT32_MAX ? 0 : static_cast<int32_t>(size);
+  TryStep([&] { return fSMTP->MailFrom(From, declared); }, "SMTP Error: Unable to send MailFrom.");
+
+  MailProcess(TMailStatus::pmsSendTo);
+  for (const auto& e : header.ToList) {
+    TryStep([&] { return fSMTP->MailTo(BareAddress(e)); }, "SMTP Error: Unable to send MailTo.");
+  }
+  if (!header.CCList.empty()) {
+    MailProcess(TMailStatus::pmsSendCC);
+    for (const auto& e : header.CCList) {
+      TryStep([&] { return fSMTP->MailTo(BareAddress(e)); }, "SMTP Error: Unable to send CC list.");
+    }
+  }
+  if (!BCC.empty()) {
+    MailProcess(TMailStatus::pmsSendBCC);
+    for (const auto& e : BCC) {
+      TryStep([&] { return fSMTP->MailTo(BareAddress(e)); },
+              "SMTP Error: Unable to send BCC list.");
+    }
+  }
+
+  MailProcess(TMailStatus::pmsSendData);
+  TryStep([&] { return fSMTP->MailData(fMimeMessage->Lines().ToVector()); },
+          "SMTP Error: Unable to send Mail data.");
+  // The server has the message: from here a cancel no longer undoes it.
+  member.Leave();
+  fCancelled = false;
+  fSMTP->Sock().StopFlag = false;
+
+  MailProcess(TMailStatus::pmsLogoutSMTP);
+  TryStep([&] { return fSMTP->Logout(); }, "SMTP Error: Unable to Logout.");
+
+  MailProcess(TMailStatus::pmsDone);
+  try {
+    if (OnAfterMailProcess) OnAfterMailProcess(*this);
+  } catch (...) {
+    Clear();
+    throw;
+  }
+  Clear();
+}
+
+void TMailer::Send(bool UseThreadNow) {
+  if (UseThreadNow) {
+    StartThreadedDelivery();
+    return;
+  }
+  fCancelled = false;
+  DeliverMessage();
+}
+
+void TMailer::Cancel() {
+  fCancelGroup->CancelAll();
+}
+
+}  // namespace kurno::mailer
