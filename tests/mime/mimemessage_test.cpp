@@ -119,6 +119,38 @@ TEST(MimeMessageHeader, EveryHeaderInItsOrder) {
                           }));
 }
 
+// Empty entries of the address lists are skipped rather than written as a
+// stray ", "; a list with nothing left gives no line at all.
+TEST(MimeMessageHeader, EmptyAddressEntriesAreSkipped) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> to;
+    std::vector<std::string> cc;
+    std::vector<std::string> lines;  // the To and CC lines written
+  };
+  const Case cases[] = {
+      {"empty entries between and around",
+       {"", "a@x.br", "", "  ", "b@x.br", ""},
+       {"", "c@x.br"},
+       {"To: a@x.br, b@x.br", "CC: c@x.br"}},
+      {"only empty entries", {"", " "}, {""}, {}},
+  };
+  for (const auto& c : cases) {
+    TMessageHeader header;
+    header.From = "r@x.br";
+    header.ToList = c.to;
+    header.CCList = c.cc;
+    header.Date = {2025, 3, 7, 9, 5, 3};
+    TMimeLines lines;
+    header.EncodeHeaders(lines);
+    std::vector<std::string> written;
+    for (std::string_view line : lines) {
+      if (line.starts_with("To:") || line.starts_with("CC:")) written.emplace_back(line);
+    }
+    EXPECT_EQ(written, c.lines) << c.name;
+  }
+}
+
 TEST(MimeMessageHeader, PriorityLinesByValue) {
   const std::pair<TMessagePriority, std::vector<std::string>> cases[] = {
       {TMessagePriority::MP_unknown, {}},

@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+
 namespace kurno::mime {
 namespace {
 
@@ -280,6 +281,14 @@ std::vector<BodyCase> BodyCases() {
        true,
        std::string("a\nb", 3),
        {std::string("a\nb", 3)}},
+      {"an empty line is one empty quoted-printable line",
+       "text",
+       QP,
+       L1,
+       L1,
+       true,
+       "a\r\n\r\n\r\nb",
+       {"a", "", "", "b"}},
       {"a multipart body is split into lines", "multipart", QP, L1, L1, true, "x\r\ny", {"x", "y"}},
       {"an empty text gives no lines", "text", TMimeEncoding::ME_BASE64, L1, L1, true, "", {}},
   };

@@ -4,6 +4,7 @@ default) and prints what it found, one "key=value" line each, values that
 may hold any character as hexadecimal UTF-8 or raw bytes:
 
   header <name>=<hex of the decoded value>
+  header <name>.names=<hex>, <name>.addresses=<hex>  (From, To, CC: "|"-joined)
   part <path>            starts a part (root "0", children "0.1", "0.2" ...)
   content_type=...       lower case, as email reports it
   charset=...            content charset parameter, lower case ("" if none)
@@ -70,6 +71,15 @@ def main():
                  "Message-ID", "MIME-Version", "X-mailer"):
         if name in msg:
             out.append("header %s=%s" % (name.lower(), hexu(str(msg[name]))))
+    # Address headers also by their parts: display names and addresses, each
+    # list joined by "|".
+    for name in ("From", "To", "CC"):
+        if name in msg:
+            addresses = msg[name].addresses
+            out.append("header %s.names=%s" % (name.lower(),
+                                                hexu("|".join(a.display_name for a in addresses))))
+            out.append("header %s.addresses=%s" % (name.lower(),
+                                                    hexu("|".join(a.addr_spec for a in addresses))))
     walk(msg, "0", out)
     sys.stdout.write("\n".join(out) + "\n")
 

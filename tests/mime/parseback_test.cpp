@@ -11,7 +11,9 @@
 
 #include <random>
 
+#include "mail/mime/headerwords.h"
 #include "mail/mime/mimemessage.h"
+#include "platform/ascii.h"
 #include "platform/codepage.h"
 
 namespace kurno::mime {
@@ -286,6 +288,80 @@ TEST_F(MimeParseBack, FilesFromDisk) {
   CheckPart(parsed, {"0.4", "image/jpeg", "", "base64", "", "attachment", "foto.JPG"});
   EXPECT_EQ(parsed.Part("0.3")->payloadMd5, Md5Hex(bin));
   EXPECT_EQ(parsed.Part("0.4")->payloadMd5, Md5Hex(bin));
+}
+
+// Texts users wrote that once lost characters or came apart on the way: each
+// header, body and attachment reads back as the original text or bytes.
+TEST_F(MimeParseBack, MailTextWithoutLoss) {
+  std::string japanese;
+  for (int i = 0; i < 500; ++i) japanese += std::string("日本語の件名").substr((i % 6) * 3, 3);
+  std::string portuguese;
+  while (portuguese.size() < 1100) portuguese += "Relatório de vendas do mês. ";
+  std::string cyrillic;
+  for (int i = 0; i < 180; ++i) cyrillic += "Привет ";
+  cyrillic.pop_back();
+  const std::string txt = "Relatório: 10 € – ações\n";
+  const std::string html = "<p>Preço: 10 €</p>\r\n";
+  const std::string pdf = "%PDF-1.4\r\n" + RandomBytes(3000, 7);
+  struct Case {
+    const char* name;
+    std::string subject;
+    std::string organization;
+  };
+  const Case cases[] = {
+      {"emoji", "Promoção 🎉 só hoje 😀", "“Promoção” – preço 10 € …"},
+      {"500 Japanese characters", japanese, "ACME"},
+      {"a line break in the subject", "Olá\r\nBcc: evil@example.com", "ACME\nLtda"},
+  };
+  for (const auto& c : cases) {
+    TMimeMessage message;
+    TMessageHeader& h = message.Header();
+    h.From = "Zé \"Bigode\" Souza <ze@example.com>";
+    h.ToList = {"\"Maria \\\"Mia\\\" Ávila\" <maria@example.com>", "", "ana@example.com"};
+    h.Subject = c.subject;
+    h.Organization = c.organization;
+    TMimePart* root = message.AddPartMultipart("mixed", nullptr);
+    message.AddPartText({"Parabéns! 🎉😀"}, root);
+    message.AddPartText({portuguese, "日本語のテキスト", "Привет, мир"}, root);
+    message.AddPartTextEx({cyrillic}, root, TMimeCharset::KOI8_R, false, TMimeEncoding::ME_8BIT);
+    message.AddPartTextEx({"Total: 10  ", "tab\t"}, root, TMimeCharset::ISO_8859_1, false,
+                          TMimeEncoding::ME_QUOTED_PRINTABLE);
+    message.AddPartBinary(txt, "nota.txt", root);
+    message.AddPartBinary(html, "pagina.html", root);
+    message.AddPartBinary(pdf, "relatório ação.pdf", root);
+
+    const ParsedMessage parsed = Compose(message);
+    for (std::string_view line : message.Lines()) EXPECT_LE(line.size(), 998u) << c.name;
+    const auto& hd = parsed.headers;
+    // A fold right after "Subject:" leaves its blank before the decoded text.
+    EXPECT_EQ(ascii::Trim(hd.at("subject")), LineBreaksToBlanks(c.subject)) << c.name;
+    EXPECT_EQ(hd.at("organization"), LineBreaksToBlanks(c.organization)) << c.name;
+    EXPECT_EQ(hd.count("bcc"), 0u) << c.name;
+    EXPECT_EQ(hd.at("from.names"), "Zé \"Bigode\" Souza") << c.name;
+    EXPECT_EQ(hd.at("from.addresses"), "ze@example.com") << c.name;
+    EXPECT_EQ(hd.at("to.names"), "Maria \"Mia\" Ávila|") << c.name;
+    EXPECT_EQ(hd.at("to.addresses"), "maria@example.com|ana@example.com") << c.name;
+
+    ASSERT_EQ(parsed.parts.size(), 8u) << c.name;
+    CheckPart(parsed, {"0.1", "text/plain", "utf-8", "quoted-printable", "", "inline", ""});
+    EXPECT_EQ(parsed.Part("0.1")->text, "\xEF\xBB\xBFParabéns! 🎉😀") << c.name;
+    CheckPart(parsed, {"0.2", "text/plain", "utf-8", "quoted-printable", "", "inline", ""});
+    EXPECT_EQ(Unix(parsed.Part("0.2")->text),
+              "\xEF\xBB\xBF" + portuguese + "\n日本語のテキスト\nПривет, мир")
+        << c.name;
+    CheckPart(parsed, {"0.3", "text/plain", "koi8-r", "quoted-printable", "", "inline", ""});
+    EXPECT_EQ(parsed.Part("0.3")->text, cyrillic) << c.name;
+    CheckPart(parsed, {"0.4", "text/plain", "iso-8859-1", "quoted-printable", "", "inline", ""});
+    EXPECT_EQ(Unix(parsed.Part("0.4")->text), "Total: 10  \ntab\t") << c.name;
+    CheckPart(parsed, {"0.5", "text/plain", "utf-8", "base64", "", "attachment", "nota.txt"});
+    EXPECT_EQ(parsed.Part("0.5")->payloadMd5, Md5Hex(txt)) << c.name;
+    EXPECT_EQ(parsed.Part("0.5")->size, 31u) << c.name;
+    CheckPart(parsed, {"0.6", "text/html", "utf-8", "base64", "", "attachment", "pagina.html"});
+    EXPECT_EQ(parsed.Part("0.6")->payloadMd5, Md5Hex(html)) << c.name;
+    CheckPart(parsed,
+              {"0.7", "application/pdf", "", "base64", "", "attachment", "relatório ação.pdf"});
+    EXPECT_EQ(parsed.Part("0.7")->payloadMd5, Md5Hex(pdf)) << c.name;
+  }
 }
 
 }  // namespace
