@@ -210,12 +210,17 @@ std::vector<std::pair<std::string, std::string>> GetSection(std::string_view tex
   return out;
 }
 
-bool SetString(std::string& bytes, std::string_view section, std::string_view key,
-               std::string_view value) {
-  if (HasBreak(section) || HasBreak(key) || HasBreak(value) ||
-      key.find('=') != std::string_view::npos || section.find(']') != std::string_view::npos ||
-      TrimBlanks(key).empty()) {
-    return false;
+Status SetString(std::string& bytes, std::string_view section, std::string_view key,
+                 std::string_view value) {
+  if (HasBreak(section) || HasBreak(key) || HasBreak(value)) {
+    return Error{ErrorKind::kInvalidInput, "A profile name or value cannot hold a line break."};
+  }
+  if (key.find('=') != std::string_view::npos || TrimBlanks(key).empty()) {
+    return Error{ErrorKind::kInvalidInput, "The key name \"" + std::string(key) + "\" is invalid."};
+  }
+  if (section.find(']') != std::string_view::npos) {
+    return Error{ErrorKind::kInvalidInput,
+                 "The section name \"" + std::string(section) + "\" is invalid."};
   }
   auto starts = [&](std::string_view bom) { return bytes.compare(0, bom.size(), bom) == 0; };
   if (starts("\xFF\xFE") || starts("\xFE\xFF")) {
@@ -232,32 +237,46 @@ bool SetString(std::string& bytes, std::string_view section, std::string_view ke
     Edit(bytes, codepage::Utf8ToAnsi(section), codepage::Utf8ToAnsi(key),
          codepage::Utf8ToAnsi(value));
   }
-  return true;
+  return Success();
 }
 
-std::string ReadString(const std::string& path, std::string_view section, std::string_view key,
-                       std::string_view def) {
-  std::string bytes;
-  std::string err;
-  if (!fs::ReadWholeFile(path, bytes, err)) return std::string(def);
-  return GetString(textfile::Decode(bytes), section, key, def);
+namespace {
+
+// The file's bytes; a missing file is an empty profile.
+Result<std::string> ProfileBytes(const std::string& path) {
+  Result<std::string> bytes = textfile::LoadBytes(path);
+  if (!bytes && bytes.error().kind == ErrorKind::kNotFound) return std::string();
+  return bytes;
 }
 
-std::vector<std::pair<std::string, std::string>> ReadSection(const std::string& path,
-                                                             std::string_view section) {
-  std::string bytes;
-  std::string err;
-  if (!fs::ReadWholeFile(path, bytes, err)) return {};
-  return GetSection(textfile::Decode(bytes), section);
+}  // namespace
+
+Result<std::string> ReadString(const std::string& path, std::string_view section,
+                               std::string_view key, std::string_view def) {
+  Result<std::string> bytes = ProfileBytes(path);
+  if (!bytes) return bytes.error();
+  return GetString(textfile::Decode(*bytes), section, key, def);
 }
 
-bool WriteString(const std::string& path, std::string_view section, std::string_view key,
-                 std::string_view value) {
-  std::string bytes;
-  std::string err;
-  if (fs::FileExists(path) && !fs::ReadWholeFile(path, bytes, err)) return false;
-  if (!SetString(bytes, section, key, value)) return false;
-  return fs::WriteWholeFileAtomic(path, bytes, err);
+Result<std::vector<std::pair<std::string, std::string>>> ReadSection(const std::string& path,
+                                                                     std::string_view section) {
+  Result<std::string> bytes = ProfileBytes(path);
+  if (!bytes) return bytes.error();
+  return GetSection(textfile::Decode(*bytes), section);
+}
+
+Status WriteString(const std::string& path, std::string_view section, std::string_view key,
+                   std::string_view value) {
+  Result<std::string> bytes = ProfileBytes(path);
+  if (!bytes) return bytes.error();
+  Status set = SetString(*bytes, section, key, value);
+  if (!set) return set;
+  Status written = fs::WriteWholeFileAtomic(path, *bytes);
+  if (!written) {
+    return Error{written.error().kind,
+                 "Cannot create file \"" + path + "\". " + written.error().message};
+  }
+  return written;
 }
 
 }  // namespace kurno::ini

@@ -1,6 +1,7 @@
 #include "platform/pe_version.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace kurno::pe {
@@ -161,11 +162,13 @@ std::string FileVersion::Text() const {
          std::to_string(ls >> 16) + "." + std::to_string(ls & 0xFFFF);
 }
 
-std::optional<FileVersion> ReadFileVersion(const ByteSource& source) {
-  return Reader(source).Run();
+Result<FileVersion> ReadFileVersion(const ByteSource& source) {
+  std::optional<FileVersion> v = Reader(source).Run();
+  if (!v) return Error{ErrorKind::kInvalidInput, "The file has no version information."};
+  return *v;
 }
 
-std::optional<FileVersion> ReadFileVersion(std::string_view bytes) {
+Result<FileVersion> ReadFileVersion(std::string_view bytes) {
   return ReadFileVersion(MemorySource(bytes));
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/result.h"
+
 // The file version of a Windows program, read from its PE version resource
 // (the fixed file-information block), so that it can be read on any platform.
-// 32-bit (PE32) and 64-bit (PE32+) files; any malformed input gives no version.
+// 32-bit (PE32) and 64-bit (PE32+) files. Any malformed input, or a program
+// without a version resource, gives an error of kind kInvalidInput; a file
+// that cannot be opened, the system's error for it.
 namespace kurno::pe {
 
 struct FileVersion {
@@ -26,9 +29,9 @@ class ByteSource {
 };
 
 // The version of the program in `bytes`.
-std::optional<FileVersion> ReadFileVersion(std::string_view bytes);
-std::optional<FileVersion> ReadFileVersion(const ByteSource& source);
+Result<FileVersion> ReadFileVersion(std::string_view bytes);
+Result<FileVersion> ReadFileVersion(const ByteSource& source);
 // The version of the program file at `path` (read in pieces, not whole).
-std::optional<FileVersion> ReadFileVersionOfFile(const std::string& path);
+Result<FileVersion> ReadFileVersionOfFile(const std::string& path);
 
 }  // namespace kurno::pe

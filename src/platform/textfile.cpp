@@ -1,7 +1,7 @@
 #include "platform/textfile.h"
 
+#include "platform/ascii.h"
 #include "platform/codepage.h"
-#include "platform/errors.h"
 #include "platform/fs.h"
 
 namespace kurno::textfile {
@@ -15,40 +15,29 @@ std::string Decode(std::string_view b) {
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  const size_t n = text.size();
-  while (start < n) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.emplace_back(text.substr(start));
-      break;
-    }
-    lines.emplace_back(text.substr(start, end - start));
-    start = end + 1;
-    if (text[end] == '\r' && start < n && text[start] == '\n') ++start;
-  }
-  return lines;
+  return ascii::SplitLines(text);
 }
 
-std::string ReadBytes(const std::string& path) {
-  std::string bytes;
-  std::string err;
-  if (!fs::ReadWholeFile(path, bytes, err)) {
-    throw KurnoError("EFOpenError", "Cannot open file \"" + path + "\". " + err);
+Result<std::string> LoadBytes(const std::string& path) {
+  Result<std::string> bytes = fs::ReadWholeFile(path);
+  if (!bytes) {
+    return Error{bytes.error().kind, "Cannot open file \"" + path + "\". " + bytes.error().message};
   }
   return bytes;
 }
 
-std::vector<std::string> ReadLines(const std::string& path) {
-  return SplitLines(Decode(ReadBytes(path)));
+Result<std::vector<std::string>> LoadLines(const std::string& path) {
+  Result<std::string> bytes = LoadBytes(path);
+  if (!bytes) return bytes.error();
+  return SplitLines(Decode(*bytes));
 }
 
-void WriteAnsi(const std::string& path, std::string_view text) {
-  std::string err;
-  if (!fs::WriteWholeFileAtomic(path, codepage::Utf8ToAnsi(text), err)) {
-    throw KurnoError("EFCreateError", "Cannot create file \"" + path + "\". " + err);
+Status SaveAnsi(const std::string& path, std::string_view text) {
+  Status s = fs::WriteWholeFileAtomic(path, codepage::Utf8ToAnsi(text));
+  if (!s) {
+    return Error{s.error().kind, "Cannot create file \"" + path + "\". " + s.error().message};
   }
+  return s;
 }
 
 }  // namespace kurno::textfile

@@ -3,6 +3,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/errors.h"
+#include "platform/result.h"
+
 // Text files as the Windows programs read and write them.
 namespace kurno::textfile {
 
@@ -14,17 +17,30 @@ std::string Decode(std::string_view bytes);
 // adds no empty line.
 std::vector<std::string> SplitLines(std::string_view text);
 
-// Reads a whole file's bytes. Throws KurnoError ("EFOpenError") when the
-// path cannot be opened as a regular file or cannot be read.
-std::string ReadBytes(const std::string& path);
+// A whole file's bytes. The error's message reads
+// "Cannot open file "<path>". <cause>".
+Result<std::string> LoadBytes(const std::string& path);
 
-// Reads and decodes a text file into lines.
-std::vector<std::string> ReadLines(const std::string& path);
+// A text file, decoded, in lines.
+Result<std::vector<std::string>> LoadLines(const std::string& path);
 
 // Writes `text` (UTF-8, already holding its CR LF breaks) in the ANSI code
-// page, without byte-order mark. The file is written beside its final name
-// and renamed over it, so a reader never sees half a file. Throws KurnoError
-// ("EFCreateError") on failure.
-void WriteAnsi(const std::string& path, std::string_view text);
+// page, without byte-order mark, replacing the file whole (see
+// fs::WriteWholeFileAtomic). The error's message reads
+// "Cannot create file "<path>". <cause>".
+Status SaveAnsi(const std::string& path, std::string_view text);
+
+// The same for the system's own error paths (the runner's boundary, the mail
+// component), which report a failure as an exception: "EFOpenError" for the
+// readers, "EFCreateError" for the writer.
+inline std::string ReadBytes(const std::string& path) {
+  return ValueOrThrow(LoadBytes(path), "EFOpenError");
+}
+inline std::vector<std::string> ReadLines(const std::string& path) {
+  return ValueOrThrow(LoadLines(path), "EFOpenError");
+}
+inline void WriteAnsi(const std::string& path, std::string_view text) {
+  ThrowIfError(SaveAnsi(path, text), "EFCreateError");
+}
 
 }  // namespace kurno::textfile

@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "support/fake_clock.h"
 
 namespace kurno::mime {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
+#include "support/fake_clock.h"
 #include "support/process.h"
 
 namespace kurno {

@@ -37,12 +37,22 @@ TEST(TextFile, DecodeByByteOrderMark) {
   struct Case {
     std::string bytes, text;
   } cases[] = {
-      {"\xEF\xBB\xBF" "ação", "ação"},
-      {std::string("\xFF\xFE" "a\0\xE7\0", 6), "aç"},
+      {"\xEF\xBB\xBF"
+       "ação",
+       "ação"},
+      {std::string("\xFF\xFE"
+                   "a\0\xE7\0",
+                   6),
+       "aç"},
       {std::string("\xFE\xFF\0a\0\xE7", 6), "aç"},
       {"a\xE7\xE3o", "ação"},  // no mark: the ANSI code page
-      {"\xEF\xBB\xBF" "a\xE7", "a\xEF\xBF\xBD"},
-      {std::string("\xFF\xFE" "a", 3), "\xEF\xBF\xBD"},
+      {"\xEF\xBB\xBF"
+       "a\xE7",
+       "a\xEF\xBF\xBD"},
+      {std::string("\xFF\xFE"
+                   "a",
+                   3),
+       "\xEF\xBF\xBD"},
       {"\xEF\xBB", "\xC3\xAF\xC2\xBB"},  // half a mark is ANSI text
   };
   for (const auto& c : cases) EXPECT_EQ(Decode(c.bytes), c.text);
@@ -76,6 +86,34 @@ TEST(TextFile, FailuresAreErrorsWithTheirKind) {
   EXPECT_EQ(kindOf([&] { ReadLines("/dev/zero"); }), "EFOpenError");
   EXPECT_EQ(kindOf([&] { WriteAnsi(dir / "no/such/folder.ret", "x"); }), "EFCreateError");
   EXPECT_EQ(kindOf([&] { WriteAnsi(dir.path().string(), "x"); }), "EFCreateError");
+}
+
+// The forms that return the error: its kind, and the message the runner
+// reports as it is.
+TEST(TextFile, LoadAndSaveReturnTheErrorWithItsMessage) {
+  testing::TempDir dir;
+  struct Case {
+    std::string path;
+    ErrorKind kind;
+    std::string cause;
+  } cases[] = {
+      {dir / "missing.txt", ErrorKind::kNotFound, "No such file or directory"},
+      {dir.path().string(), ErrorKind::kInvalidInput, "Is a directory"},
+      {"", ErrorKind::kInvalidInput, "The file name is empty."},
+  };
+  for (const Case& c : cases) {
+    const auto lines = LoadLines(c.path);
+    ASSERT_FALSE(lines) << c.path;
+    EXPECT_EQ(lines.error().kind, c.kind) << c.path;
+    EXPECT_EQ(lines.error().message, "Cannot open file \"" + c.path + "\". " + c.cause);
+  }
+  const Status saved = SaveAnsi(dir / "no/such/folder.ret", "x");
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error().kind, ErrorKind::kNotFound);
+  EXPECT_EQ(saved.error().message, "Cannot create file \"" + (dir / "no/such/folder.ret") +
+                                       "\". No such file or directory");
+  ASSERT_TRUE(SaveAnsi(dir / "ok.ret", "a\r\nb\r\n"));
+  EXPECT_EQ(LoadLines(dir / "ok.ret").value(), (Lines{"a", "b"}));
 }
 
 }  // namespace

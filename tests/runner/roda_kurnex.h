@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
 #include "platform/ui.h"
 #include "runner/kurnex.h"
+#include "support/fake_clock.h"
 #include "support/process.h"
 
 namespace kurno::testing {

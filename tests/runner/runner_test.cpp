@@ -6,6 +6,7 @@
 
 #include "platform/errors.h"
 #include "runner/kurnex.h"
+#include "support/fake_clock.h"
 #include "support/process.h"
 
 namespace kurno {

@@ -106,30 +106,61 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string("\xFF\xFE[\0A\0]\0\r\0\n\0K\0=\0v\0\r\0\n\0", 22)}));
 
 TEST(Ini, RecusaQuebrasDeLinhaEChavesComIgual) {
-  std::string bytes = "[APP]\r\nV=1\r\n";
-  const std::string antes = bytes;
-  EXPECT_FALSE(SetString(bytes, "APP", "V", "1\r\n[X]"));
-  EXPECT_FALSE(SetString(bytes, "APP", "V=X", "1"));
-  EXPECT_FALSE(SetString(bytes, "A]P", "V", "1"));
-  EXPECT_FALSE(SetString(bytes, "APP", " ", "1"));
-  EXPECT_EQ(bytes, antes);
+  struct Caso {
+    const char* secao;
+    const char* chave;
+    const char* valor;
+    const char* mensagem;
+  } casos[] = {
+      {"APP", "V", "1\r\n[X]", "A profile name or value cannot hold a line break."},
+      {"APP", "V\n", "1", "A profile name or value cannot hold a line break."},
+      {"APP", "V=X", "1", "The key name \"V=X\" is invalid."},
+      {"A]P", "V", "1", "The section name \"A]P\" is invalid."},
+      {"APP", " ", "1", "The key name \" \" is invalid."},
+  };
+  for (const Caso& c : casos) {
+    std::string bytes = "[APP]\r\nV=1\r\n";
+    const Status s = SetString(bytes, c.secao, c.chave, c.valor);
+    ASSERT_FALSE(s) << c.chave;
+    EXPECT_EQ(s.error().kind, ErrorKind::kInvalidInput);
+    EXPECT_EQ(s.error().message, c.mensagem);
+    EXPECT_EQ(bytes, "[APP]\r\nV=1\r\n");
+  }
 }
 
 TEST(Ini, ArquivoEmDisco) {
   codepage::OverrideAnsi(1252);
   testing::TempDir d;
   const std::string path = d / "Version.InI";
-  EXPECT_EQ(ReadString(path, "APP", "Versao_exe", "nenhuma"), "nenhuma");
+  EXPECT_EQ(ReadString(path, "APP", "Versao_exe", "nenhuma").value(), "nenhuma");
   ASSERT_TRUE(WriteString(path, "APP", "Versao_exe", "1.0"));
   EXPECT_EQ(testing::ReadFile(path), "[APP]\r\nVersao_exe=1.0\r\n");
   ASSERT_TRUE(WriteString(path, "App", "Pasta", "São Paulo"));
   EXPECT_EQ(testing::ReadFile(path), "[APP]\r\nVersao_exe=1.0\r\nPasta=S\xE3o Paulo\r\n");
-  EXPECT_EQ(ReadString(path, "app", "pasta", ""), "São Paulo");
-  EXPECT_EQ(ReadSection(path, "APP").size(), 2u);
-  // A folder in the way: nothing read, nothing written.
-  EXPECT_FALSE(WriteString(d / "", "APP", "V", "1"));
-  EXPECT_EQ(ReadString(d / "", "APP", "V", "x"), "x");
+  EXPECT_EQ(ReadString(path, "app", "pasta", "").value(), "São Paulo");
+  EXPECT_EQ(ReadString(path, "app", "falta", "padrão").value(), "padrão");
+  EXPECT_EQ(ReadSection(path, "APP")->size(), 2u);
+  EXPECT_EQ(ReadSection(d / "falta.ini", "APP")->size(), 0u);
   codepage::OverrideAnsi(0);
+}
+
+// A profile that is there but cannot be read is an error, never its defaults;
+// one that cannot be written says why.
+TEST(Ini, ArquivoQueNaoSeLeNemSeGravaEErro) {
+  testing::TempDir d;
+  const std::string pasta = d / "";
+  const Result<std::string> lido = ReadString(pasta, "APP", "V", "x");
+  ASSERT_FALSE(lido);
+  EXPECT_EQ(lido.error().message, "Cannot open file \"" + pasta + "\". Is a directory");
+  EXPECT_FALSE(ReadSection(pasta, "APP"));
+  const Status gravado = WriteString(pasta, "APP", "V", "1");
+  ASSERT_FALSE(gravado);
+  EXPECT_EQ(gravado.error().message, lido.error().message);
+  const Status semPasta = WriteString(d / "nao/existe.ini", "APP", "V", "1");
+  ASSERT_FALSE(semPasta);
+  EXPECT_EQ(semPasta.error().kind, ErrorKind::kNotFound);
+  EXPECT_EQ(semPasta.error().message,
+            "Cannot create file \"" + (d / "nao/existe.ini") + "\". No such file or directory");
 }
 
 }  // namespace

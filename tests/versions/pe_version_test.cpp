@@ -48,12 +48,24 @@ TEST(PeVersion, TextoSemZerosAEsquerda) {
 }
 
 TEST(PeVersion, SemRecursoDeVersaoOuSemSerPe) {
-  EXPECT_FALSE(ReadFileVersionOfFile(Fixture("sem_versao.exe")));
-  EXPECT_FALSE(ReadFileVersionOfFile(Fixture("make_pe.py")));
-  EXPECT_FALSE(ReadFileVersionOfFile(Fixture("nao_existe.exe")));
-  EXPECT_FALSE(ReadFileVersionOfFile(Fixture("")));  // a folder
-  EXPECT_FALSE(ReadFileVersion(std::string_view()));
-  EXPECT_FALSE(ReadFileVersion(std::string("MZ")));
+  struct Caso {
+    std::string nome;
+    Result<FileVersion> lido;
+    ErrorKind tipo;
+  } casos[] = {
+      {"sem_versao.exe", ReadFileVersionOfFile(Fixture("sem_versao.exe")),
+       ErrorKind::kInvalidInput},
+      {"make_pe.py", ReadFileVersionOfFile(Fixture("make_pe.py")), ErrorKind::kInvalidInput},
+      {"nao_existe.exe", ReadFileVersionOfFile(Fixture("nao_existe.exe")), ErrorKind::kNotFound},
+      {"pasta", ReadFileVersionOfFile(Fixture("")), ErrorKind::kInvalidInput},
+      {"vazio", ReadFileVersion(std::string_view()), ErrorKind::kInvalidInput},
+      {"MZ", ReadFileVersion(std::string("MZ")), ErrorKind::kInvalidInput},
+  };
+  for (const Caso& c : casos) {
+    ASSERT_FALSE(c.lido) << c.nome;
+    EXPECT_EQ(c.lido.error().kind, c.tipo) << c.nome;
+    EXPECT_FALSE(c.lido.error().message.empty()) << c.nome;
+  }
 }
 
 // Every truncation of a good file: the version or nothing, never a read past

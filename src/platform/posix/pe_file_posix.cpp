@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/pe_version.h"
+#include "platform/posix/errno_error.h"
 
 namespace kurno::pe {
 namespace {
@@ -14,14 +15,26 @@ namespace {
 class FileSource : public ByteSource {
  public:
   explicit FileSource(const std::string& path) {
-    if (path.empty() || path.find('\0') != std::string::npos) return;
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat st;
-    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
-      ::close(fd_);
-      fd_ = -1;
+    if (path.empty() || path.find('\0') != std::string::npos) {
+      error_ = EINVAL;
+      return;
     }
-    if (fd_ >= 0) size_ = static_cast<uint64_t>(st.st_size);
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0) {
+      error_ = errno;
+      return;
+    }
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) {
+      error_ = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+      error_ = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    } else {
+      size_ = static_cast<uint64_t>(st.st_size);
+      return;
+    }
+    ::close(fd_);
+    fd_ = -1;
   }
   ~FileSource() override {
     if (fd_ >= 0) ::close(fd_);
@@ -30,6 +43,7 @@ class FileSource : public ByteSource {
   FileSource& operator=(const FileSource&) = delete;
 
   bool Ok() const { return fd_ >= 0; }
+  int OpenError() const { return error_; }
   uint64_t Size() const override { return size_; }
   bool Read(uint64_t offset, void* out, size_t n) const override {
     if (offset > size_ || n > size_ - offset) return false;
@@ -47,14 +61,15 @@ class FileSource : public ByteSource {
 
  private:
   int fd_ = -1;
+  int error_ = 0;
   uint64_t size_ = 0;
 };
 
 }  // namespace
 
-std::optional<FileVersion> ReadFileVersionOfFile(const std::string& path) {
+Result<FileVersion> ReadFileVersionOfFile(const std::string& path) {
   FileSource f(path);
-  if (!f.Ok()) return std::nullopt;
+  if (!f.Ok()) return posix::ErrnoError(f.OpenError());
   return ReadFileVersion(f);
 }
 

@@ -40,7 +40,7 @@ Resultado VERS(const Contexto& ctx) {
   }
   // A write that fails shows nothing, but is not reported as a success
   // either: the host would go on with a stale version.
-  return ini::WriteString(ini, "APP", "Versao_exe", versao->Text());
+  return ini::WriteString(ini, "APP", "Versao_exe", versao->Text()).ok();
 }
 
 }  // namespace kurno::comandos
