@@ -94,7 +94,7 @@ TEST_P(MailerServerShapes, PictureAndPdfArriveWhole) {
   TMailer m;
   Configure(m);
   m.AddAddress("cliente@example.test", "Cliente Ávila");
-  m.Subject = std::string("Nota fiscal — ") + s.name;
+  m.Subject = std::string("Nota fiscal nº 42 ação ") + s.name;
   m.IsHTML = s.isHtml;
   if (s.name != std::string("no_body")) {
     m.Body = {"<html><body><p>Olá!</p>", "<img src=\"cid:logo\">", "</body></html>"};
@@ -121,7 +121,7 @@ TEST_P(MailerServerShapes, PictureAndPdfArriveWhole) {
   EXPECT_EQ(picture.contentId, s.cid ? "<logo>" : "");
   EXPECT_EQ(p.parts.back().payloadMd5, Md5Hex(kPdf));
   EXPECT_EQ(p.parts.back().fileName, "nota.pdf");
-  EXPECT_EQ(p.headers.at("subject"), std::string("Nota fiscal — ") + s.name);
+  EXPECT_EQ(p.headers.at("subject"), std::string("Nota fiscal nº 42 ação ") + s.name);
   EXPECT_EQ(p.headers.at("from"), "Loja Exemplo <loja@example.test>");
   EXPECT_EQ(p.headers.at("to"), "Cliente Ávila <cliente@example.test>");
   EXPECT_EQ(HeaderOrder(saved.eml),
