@@ -1,8 +1,9 @@
 // Splitting caller's address texts, writing named entries, and refusing
 // addresses that could end a command or a header line.
+#include "mail/mailer/addresses.h"
+
 #include <gtest/gtest.h>
 
-#include "mail/mailer/addresses.h"
 #include "mailer_support.h"
 
 namespace kurno::mailer {
@@ -13,7 +14,9 @@ struct SplitCase {
   std::string text;
   std::vector<std::string> pieces;
 };
-void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SplitCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SplitAddressesTest : public ::testing::TestWithParam<SplitCase> {};
 
@@ -23,19 +26,19 @@ TEST_P(SplitAddressesTest, Pieces) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitAddressesTest,
-    ::testing::Values(
-        SplitCase{"one", "  a@x.test  ", {"a@x.test"}},
-        SplitCase{"empty", "   ", {""}},
-        SplitCase{"semicolon", "a@x.test;b@x.test", {"a@x.test", "b@x.test"}},
-        SplitCase{"keeps blanks", "a@x.test; b@x.test", {"a@x.test", " b@x.test"}},
-        SplitCase{"semicolon wins over comma", "a@x.test,b@x.test;c@x.test",
-                  {"a@x.test,b@x.test", "c@x.test"}},
-        SplitCase{"comma", "a@x.test,b@x.test", {"a@x.test", "b@x.test"}},
-        SplitCase{"bar", "a@x.test|b@x.test", {"a@x.test", "b@x.test"}},
-        SplitCase{"trailing delimiter", "a@x.test;", {"a@x.test", ""}},
-        SplitCase{"quoted", "\"a;1@x.test\";b@x.test", {"a;1@x.test", "b@x.test"}},
-        SplitCase{"doubled quote", "\"a\"\"b\";c", {"a\"b", "c"}},
-        SplitCase{"text after quote", "\"a\"b;c", {"a", "b", "c"}}),
+    ::testing::Values(SplitCase{"one", "  a@x.test  ", {"a@x.test"}},
+                      SplitCase{"empty", "   ", {""}},
+                      SplitCase{"semicolon", "a@x.test;b@x.test", {"a@x.test", "b@x.test"}},
+                      SplitCase{"keeps blanks", "a@x.test; b@x.test", {"a@x.test", " b@x.test"}},
+                      SplitCase{"semicolon wins over comma",
+                                "a@x.test,b@x.test;c@x.test",
+                                {"a@x.test,b@x.test", "c@x.test"}},
+                      SplitCase{"comma", "a@x.test,b@x.test", {"a@x.test", "b@x.test"}},
+                      SplitCase{"bar", "a@x.test|b@x.test", {"a@x.test", "b@x.test"}},
+                      SplitCase{"trailing delimiter", "a@x.test;", {"a@x.test", ""}},
+                      SplitCase{"quoted", "\"a;1@x.test\";b@x.test", {"a;1@x.test", "b@x.test"}},
+                      SplitCase{"doubled quote", "\"a\"\"b\";c", {"a\"b", "c"}},
+                      SplitCase{"text after quote", "\"a\"b;c", {"a", "b", "c"}}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& ch : n) {
@@ -86,9 +89,8 @@ TEST(Addresses, AddOperationsRefuseBeforeAnythingIsAdded) {
       c.add(m);
       FAIL() << "accepted";
     } catch (const EMailError& e) {
-      EXPECT_EQ(std::string(e.what()).rfind("Endere\xc3\xa7o de e-mail inv\xc3\xa1lido: " +
-                                                std::string(c.field) + " ",
-                                            0),
+      EXPECT_EQ(std::string(e.what()).rfind(
+                    "Endere\xc3\xa7o de e-mail inv\xc3\xa1lido: " + std::string(c.field) + " ", 0),
                 0u)
           << e.what();
     }

@@ -24,8 +24,13 @@ const char* kGreeting = "220 server.test ESMTP\r\n";
 const char* kEhlo = "250-server.test\r\n250 SIZE 1000000\r\n";
 
 std::vector<Step> Session() {
-  return {Greet(kGreeting), Reply(kEhlo),        Reply("250 ok\r\n"),   Reply("250 ok\r\n"),
-          Reply("354 go\r\n"), Data("250 queued\r\n"), Reply("221 bye\r\n", test::After::Close)};
+  return {Greet(kGreeting),
+          Reply(kEhlo),
+          Reply("250 ok\r\n"),
+          Reply("250 ok\r\n"),
+          Reply("354 go\r\n"),
+          Data("250 queued\r\n"),
+          Reply("221 bye\r\n", test::After::Close)};
 }
 
 struct Event {
@@ -39,8 +44,8 @@ struct EventLog {
   std::vector<Event> events;
   void Attach(TMailer& m, bool throwIt) {
     m.OnMailProcess = [this](const TMailer& a, TMailStatus s) {
-      events.push_back({std::string("status ") + MailStatusName(s), &a,
-                        std::this_thread::get_id(), a.Subject});
+      events.push_back(
+          {std::string("status ") + MailStatusName(s), &a, std::this_thread::get_id(), a.Subject});
     };
     m.OnBeforeMailProcess = [this](TMailer& a) {
       events.push_back({"before", &a, std::this_thread::get_id(), a.Subject});
@@ -101,8 +106,7 @@ TEST(MailerBackground, FailureNeverRaisesInTheCaller) {
   ASSERT_TRUE(main.DrainUntilIdle());
   ASSERT_GE(log.events.size(), 2u);
   EXPECT_EQ(log.events[log.events.size() - 2].what, "status pmsError");
-  EXPECT_EQ(log.events.back().what,
-            "error SMTP Error: Unable to send MailFrom.\r\n550 5.1.7 no");
+  EXPECT_EQ(log.events.back().what, "error SMTP Error: Unable to send MailFrom.\r\n550 5.1.7 no");
   EXPECT_EQ(log.events.back().thread, std::this_thread::get_id());
   // The component's own message is not cleared by the copy's failure.
   EXPECT_EQ(m.MimeMessage().Header().ToList.size(), 1u);
@@ -148,8 +152,8 @@ TEST(MailerBackground, CancelReachesTheBackgroundCopy) {
   m.AddAddress("bob@example.test");
   // Cancel once the copy reports that it is sending its sender command.
   m.OnMailProcess = [&](const TMailer& a, TMailStatus s) {
-    log.events.push_back({std::string("status ") + MailStatusName(s), &a,
-                          std::this_thread::get_id(), ""});
+    log.events.push_back(
+        {std::string("status ") + MailStatusName(s), &a, std::this_thread::get_id(), ""});
     if (s == S::pmsStartSends) m.Cancel();
   };
   m.Send(true);

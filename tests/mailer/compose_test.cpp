@@ -14,7 +14,8 @@ namespace {
 using mime::testing::ParsedMessage;
 using mime::testing::ParseWithPython;
 
-const std::string kPng = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(300, '\x7f');
+const std::string kPng =
+    std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(300, '\x7f');
 const std::string kPdf = "%PDF-1.4\n" + std::string(2000, '\xe2') + "\n%%EOF\n";
 
 std::string Composed(TMailer& m) {
@@ -33,7 +34,9 @@ struct TreeCase {
   std::vector<std::pair<std::string, std::string>> tree;
   bool pictureHasCid;
 };
-void PrintTo(const TreeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TreeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class MailerTree : public ::testing::TestWithParam<TreeCase> {};
 
@@ -70,33 +73,45 @@ TEST_P(MailerTree, ShapeAndAttachments) {
   EXPECT_EQ(document.fileName, "nota.pdf");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FourTrees, MailerTree,
-    ::testing::Values(
-        TreeCase{"html_only", true, true, false,
-                 {{"0", "multipart/mixed"},
-                  {"0.1", "text/html"},
-                  {"0.2", "image/png"},
-                  {"0.3", "application/pdf"}},
-                 true},
-        TreeCase{"html_and_text", true, true, true,
-                 {{"0", "multipart/alternative"},
-                  {"0.1", "text/plain"},
-                  {"0.2", "multipart/related"},
-                  {"0.2.1", "text/html"},
-                  {"0.2.2", "image/png"},
-                  {"0.2.3", "application/pdf"}},
-                 true},
-        TreeCase{"text_only_html_off", false, true, true,
-                 {{"0", "multipart/mixed"},
-                  {"0.1", "text/plain"},
-                  {"0.2", "image/png"},
-                  {"0.3", "application/pdf"}},
-                 false},
-        TreeCase{"no_body", false, false, false,
-                 {{"0", "multipart/mixed"}, {"0.1", "image/png"}, {"0.2", "application/pdf"}},
-                 false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(FourTrees, MailerTree,
+                         ::testing::Values(TreeCase{"html_only",
+                                                    true,
+                                                    true,
+                                                    false,
+                                                    {{"0", "multipart/mixed"},
+                                                     {"0.1", "text/html"},
+                                                     {"0.2", "image/png"},
+                                                     {"0.3", "application/pdf"}},
+                                                    true},
+                                           TreeCase{"html_and_text",
+                                                    true,
+                                                    true,
+                                                    true,
+                                                    {{"0", "multipart/alternative"},
+                                                     {"0.1", "text/plain"},
+                                                     {"0.2", "multipart/related"},
+                                                     {"0.2.1", "text/html"},
+                                                     {"0.2.2", "image/png"},
+                                                     {"0.2.3", "application/pdf"}},
+                                                    true},
+                                           TreeCase{"text_only_html_off",
+                                                    false,
+                                                    true,
+                                                    true,
+                                                    {{"0", "multipart/mixed"},
+                                                     {"0.1", "text/plain"},
+                                                     {"0.2", "image/png"},
+                                                     {"0.3", "application/pdf"}},
+                                                    false},
+                                           TreeCase{"no_body",
+                                                    false,
+                                                    false,
+                                                    false,
+                                                    {{"0", "multipart/mixed"},
+                                                     {"0.1", "image/png"},
+                                                     {"0.2", "application/pdf"}},
+                                                    false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MailerCompose, ConfirmationHeadersOnTopOfTheCustomLines) {
   TMailer m;
@@ -124,8 +139,8 @@ TEST(MailerCompose, TextsArriveIntactFromEitherSourceCharset) {
     std::string subject;
     std::string body;
   } cases[] = {
-      {"utf-8 in, utf-8 out", mime::TMimeCharset::UTF_8, mime::TMimeCharset::UTF_8,
-       "Promoção 🎉", "Olá, ação €"},
+      {"utf-8 in, utf-8 out", mime::TMimeCharset::UTF_8, mime::TMimeCharset::UTF_8, "Promoção 🎉",
+       "Olá, ação €"},
       {"cp1252 in, utf-8 out", mime::TMimeCharset::CP1252, mime::TMimeCharset::UTF_8,
        "Promo\xe7\xe3o", "Ol\xe1, a\xe7\xe3o \x80"},
       {"utf-8 in, iso-8859-1 out", mime::TMimeCharset::UTF_8, mime::TMimeCharset::ISO_8859_1,
@@ -142,7 +157,8 @@ TEST(MailerCompose, TextsArriveIntactFromEitherSourceCharset) {
     m.AltBody = {c.body};
     const ParsedMessage p = ParseWithPython(Composed(m));
     ASSERT_TRUE(p.error.empty()) << p.error;
-    const std::string expectSubject = mime::ConvertText(c.subject, c.ide, mime::TMimeCharset::UTF_8);
+    const std::string expectSubject =
+        mime::ConvertText(c.subject, c.ide, mime::TMimeCharset::UTF_8);
     const std::string expectBody = mime::ConvertText(c.body, c.ide, mime::TMimeCharset::UTF_8);
     EXPECT_EQ(p.headers.at("subject"), expectSubject);
     ASSERT_NE(p.Part("0.1"), nullptr);

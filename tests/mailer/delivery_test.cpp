@@ -74,27 +74,27 @@ void ExpectCleared(TMailer& m) {
 }
 
 TEST(MailerDelivery, SuccessWalksEveryStatusAndClears) {
-  test::ScriptedServer server(Concat(Opening(), {Reply("250 2.1.0 ok\r\n"), Reply("250 ok\r\n"),
-                                                  Reply("250 ok\r\n"), Reply("250 ok\r\n"),
-                                                  Reply("354 go on\r\n"), Data("250 queued\r\n"),
-                                                  Reply("221 bye\r\n")}));
+  test::ScriptedServer server(Concat(
+      Opening(),
+      {Reply("250 2.1.0 ok\r\n"), Reply("250 ok\r\n"), Reply("250 ok\r\n"), Reply("250 ok\r\n"),
+       Reply("354 go on\r\n"), Data("250 queued\r\n"), Reply("221 bye\r\n")}));
   TMailer m;
   PointAt(m, server.port());
   Recorder r;
   r.Attach(m);
   FillMessage(m);
   m.Send(false);
-  EXPECT_EQ(r.statuses, (std::vector<S>{S::pmsStartProcess, S::pmsConfigHeaders,
-                                        S::pmsAddingMimeParts, S::pmsLoginSMTP, S::pmsStartSends,
-                                        S::pmsSendTo, S::pmsSendCC, S::pmsSendBCC, S::pmsSendData,
-                                        S::pmsLogoutSMTP, S::pmsDone}));
+  EXPECT_EQ(r.statuses,
+            (std::vector<S>{S::pmsStartProcess, S::pmsConfigHeaders, S::pmsAddingMimeParts,
+                            S::pmsLoginSMTP, S::pmsStartSends, S::pmsSendTo, S::pmsSendCC,
+                            S::pmsSendBCC, S::pmsSendData, S::pmsLogoutSMTP, S::pmsDone}));
   EXPECT_EQ(r.before, 1);
   EXPECT_EQ(r.after, 1);
   EXPECT_TRUE(r.errors.empty());
   ExpectCommands(server.received(), 7);
   // The declared size is the composed message's.
-  EXPECT_EQ(server.received()[1], "MAIL FROM:<ana@example.test> SIZE=" +
-                                      std::to_string(m.ComposedMessage().TextSize()));
+  EXPECT_EQ(server.received()[1],
+            "MAIL FROM:<ana@example.test> SIZE=" + std::to_string(m.ComposedMessage().TextSize()));
   // The message went whole, and the blind copy is in no header.
   EXPECT_EQ(server.data().size(), m.ComposedMessage().TextSize());
   EXPECT_EQ(server.data().find("dora@"), std::string::npos);
@@ -113,7 +113,9 @@ struct FailureCase {
   std::string text;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class MailerFailure : public ::testing::TestWithParam<FailureCase> {};
 
@@ -174,21 +176,21 @@ INSTANTIATE_TEST_SUITE_P(
                     6,
                     {S::pmsStartSends, S::pmsSendTo, S::pmsSendCC, S::pmsSendBCC, S::pmsSendData},
                     "SMTP Error: Unable to send Mail data.\r\n554 5.3.0 no data today"},
-        FailureCase{"data refused",
-                    {Reply("250 ok\r\n"), Reply("250 ok\r\n"), Reply("250 ok\r\n"),
-                     Reply("250 ok\r\n"), Reply("354 go\r\n"),
-                     Data("552 5.3.4 message too big\r\n")},
-                    6,
-                    {S::pmsStartSends, S::pmsSendTo, S::pmsSendCC, S::pmsSendBCC, S::pmsSendData},
-                    "SMTP Error: Unable to send Mail data.\r\n552 5.3.4 message too big"},
-        FailureCase{"logout",
-                    {Reply("250 ok\r\n"), Reply("250 ok\r\n"), Reply("250 ok\r\n"),
-                     Reply("250 ok\r\n"), Reply("354 go\r\n"), Data("250 queued\r\n"),
-                     Reply("500 what\r\n")},
-                    7,
-                    {S::pmsStartSends, S::pmsSendTo, S::pmsSendCC, S::pmsSendBCC, S::pmsSendData,
-                     S::pmsLogoutSMTP},
-                    "SMTP Error: Unable to Logout.\r\n500 what"}),
+        FailureCase{
+            "data refused",
+            {Reply("250 ok\r\n"), Reply("250 ok\r\n"), Reply("250 ok\r\n"), Reply("250 ok\r\n"),
+             Reply("354 go\r\n"), Data("552 5.3.4 message too big\r\n")},
+            6,
+            {S::pmsStartSends, S::pmsSendTo, S::pmsSendCC, S::pmsSendBCC, S::pmsSendData},
+            "SMTP Error: Unable to send Mail data.\r\n552 5.3.4 message too big"},
+        FailureCase{
+            "logout",
+            {Reply("250 ok\r\n"), Reply("250 ok\r\n"), Reply("250 ok\r\n"), Reply("250 ok\r\n"),
+             Reply("354 go\r\n"), Data("250 queued\r\n"), Reply("500 what\r\n")},
+            7,
+            {S::pmsStartSends, S::pmsSendTo, S::pmsSendCC, S::pmsSendBCC, S::pmsSendData,
+             S::pmsLogoutSMTP},
+            "SMTP Error: Unable to Logout.\r\n500 what"}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& ch : n) {
@@ -213,10 +215,10 @@ TEST(MailerDelivery, LoginRefusedByTheGreeting) {
 }
 
 TEST(MailerDelivery, SenderRefusedTwiceSucceedsOnTheThirdTryOnOneConnection) {
-  test::ScriptedServer server(
-      Concat(Opening(), {Reply("451 4.3.0 try again\r\n"), Reply("451 4.3.0 try again\r\n"),
-                         Reply("250 ok\r\n"), Reply("250 ok\r\n"), Reply("354 go\r\n"),
-                         Data("250 queued\r\n"), Reply("221 bye\r\n")}));
+  test::ScriptedServer server(Concat(
+      Opening(),
+      {Reply("451 4.3.0 try again\r\n"), Reply("451 4.3.0 try again\r\n"), Reply("250 ok\r\n"),
+       Reply("250 ok\r\n"), Reply("354 go\r\n"), Data("250 queued\r\n"), Reply("221 bye\r\n")}));
   TMailer m;
   PointAt(m, server.port());
   ASSERT_EQ(m.Attempts, 3);
@@ -307,8 +309,12 @@ TEST(MailerDelivery, DeliveryConfirmationNeedsDsn) {
   {
     // With DSN: the envelope asks for it, and the next message without the
     // option asks for nothing.
-    std::vector<Step> session = {Greet(kGreeting), Reply(kEhlo), Reply("250 ok\r\n"),
-                                 Reply("250 ok\r\n"), Reply("354 go\r\n"), Data("250 queued\r\n"),
+    std::vector<Step> session = {Greet(kGreeting),
+                                 Reply(kEhlo),
+                                 Reply("250 ok\r\n"),
+                                 Reply("250 ok\r\n"),
+                                 Reply("354 go\r\n"),
+                                 Data("250 queued\r\n"),
                                  Reply("221 bye\r\n", After::Close)};
     test::ScriptedServer server(Concat(session, session));
     TMailer m;
@@ -323,7 +329,8 @@ TEST(MailerDelivery, DeliveryConfirmationNeedsDsn) {
     const auto got = server.received();
     ASSERT_EQ(got.size(), 10u);
     EXPECT_NE(got[1].find(" RET=FULL"), std::string::npos);
-    EXPECT_EQ(got[2], "RCPT TO:<bob@example.test> NOTIFY=SUCCESS,FAILURE ORCPT=rfc822;bob@example.test");
+    EXPECT_EQ(got[2],
+              "RCPT TO:<bob@example.test> NOTIFY=SUCCESS,FAILURE ORCPT=rfc822;bob@example.test");
     EXPECT_EQ(got[6].find("RET="), std::string::npos);
     EXPECT_EQ(got[7], "RCPT TO:<bob@example.test>");
   }
@@ -337,7 +344,8 @@ TEST(MailerDelivery, StallPastTimeOutAndDroppedConnectionEndTheSend) {
     const char* prefix;
   } cases[] = {
       {"stall", Reply("", After::Stall), Reply(""), "SMTP Error: Unable to send MailFrom.\r\n"},
-      {"drop", Reply("250 ok\r\n", After::Close), Reply(""), "SMTP Error: Unable to send MailTo.\r\n"},
+      {"drop", Reply("250 ok\r\n", After::Close), Reply(""),
+       "SMTP Error: Unable to send MailTo.\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -424,8 +432,8 @@ TEST(MailerDelivery, CancelDuringAStalledReply) {
   const auto asked = std::chrono::steady_clock::now();
   m.Cancel();
   sender.join();
-  const auto took =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - asked);
   ::testing::Test::RecordProperty("cancel_ms", static_cast<int>(took.count()));
   std::printf("cancel ended the send %lld ms after it was asked\n",
               static_cast<long long>(took.count()));

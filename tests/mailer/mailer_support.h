@@ -18,7 +18,9 @@
 
 namespace kurno::mailer {
 
-inline void PrintTo(TMailStatus s, std::ostream* os) { *os << MailStatusName(s); }
+inline void PrintTo(TMailStatus s, std::ostream* os) {
+  *os << MailStatusName(s);
+}
 
 namespace testing {
 
@@ -74,7 +76,8 @@ class QueueMainThread : public IMainThread {
     while (!WaitBackgroundSends(0)) {
       std::unique_lock<std::mutex> hold(lock_);
       // A slice, so that a send ending without a last call is seen too.
-      if (!changed_.wait_for(hold, std::chrono::milliseconds(2), [this] { return !queue_.empty(); })) {
+      if (!changed_.wait_for(hold, std::chrono::milliseconds(2),
+                             [this] { return !queue_.empty(); })) {
         if (std::chrono::steady_clock::now() >= end) return false;
         continue;
       }

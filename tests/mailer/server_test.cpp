@@ -20,7 +20,8 @@ using mime::testing::Md5Hex;
 using mime::testing::ParsedMessage;
 using mime::testing::ParseWithPython;
 
-const std::string kPng = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(5000, '\x01');
+const std::string kPng =
+    std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(5000, '\x01');
 const std::string kPdf = "%PDF-1.4\n" + std::string(40000, '\xe2') + "\n.\n..x\n%%EOF\n";
 
 // The header names of a message in their order, read by Python's email.
@@ -85,7 +86,9 @@ struct Shape {
   std::vector<std::pair<std::string, std::string>> tree;
   bool cid;
 };
-void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const Shape& s, std::ostream* os) {
+  *os << s.name;
+}
 
 class MailerServerShapes : public MailerServerTest, public ::testing::WithParamInterface<Shape> {};
 
@@ -134,34 +137,41 @@ TEST_P(MailerServerShapes, PictureAndPdfArriveWhole) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FourTrees, MailerServerShapes,
-    ::testing::Values(Shape{"html", true, false,
-                            {{"0", "multipart/mixed"},
-                             {"0.1", "text/html"},
-                             {"0.2", "image/png"},
-                             {"0.3", "application/pdf"}},
-                            true},
-                      Shape{"html_and_text", true, true,
-                            {{"0", "multipart/alternative"},
-                             {"0.1", "text/plain"},
-                             {"0.2", "multipart/related"},
-                             {"0.2.1", "text/html"},
-                             {"0.2.2", "image/png"},
-                             {"0.2.3", "application/pdf"}},
-                            true},
-                      Shape{"text", false, true,
-                            {{"0", "multipart/mixed"},
-                             {"0.1", "text/plain"},
-                             {"0.2", "image/png"},
-                             {"0.3", "application/pdf"}},
-                            false},
-                      Shape{"no_body", false, false,
-                            {{"0", "multipart/mixed"},
-                             {"0.1", "image/png"},
-                             {"0.2", "application/pdf"}},
-                            false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(FourTrees, MailerServerShapes,
+                         ::testing::Values(Shape{"html",
+                                                 true,
+                                                 false,
+                                                 {{"0", "multipart/mixed"},
+                                                  {"0.1", "text/html"},
+                                                  {"0.2", "image/png"},
+                                                  {"0.3", "application/pdf"}},
+                                                 true},
+                                           Shape{"html_and_text",
+                                                 true,
+                                                 true,
+                                                 {{"0", "multipart/alternative"},
+                                                  {"0.1", "text/plain"},
+                                                  {"0.2", "multipart/related"},
+                                                  {"0.2.1", "text/html"},
+                                                  {"0.2.2", "image/png"},
+                                                  {"0.2.3", "application/pdf"}},
+                                                 true},
+                                           Shape{"text",
+                                                 false,
+                                                 true,
+                                                 {{"0", "multipart/mixed"},
+                                                  {"0.1", "text/plain"},
+                                                  {"0.2", "image/png"},
+                                                  {"0.3", "application/pdf"}},
+                                                 false},
+                                           Shape{"no_body",
+                                                 false,
+                                                 false,
+                                                 {{"0", "multipart/mixed"},
+                                                  {"0.1", "image/png"},
+                                                  {"0.2", "application/pdf"}},
+                                                 false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MailerServerTest, ConfirmationsAndBlindCopies) {
   TMailer m;
@@ -178,16 +188,14 @@ TEST_F(MailerServerTest, ConfirmationsAndBlindCopies) {
   m.Send(false);
   const auto saved = Only();
   EXPECT_EQ(HeaderOrder(saved.eml),
-            (std::vector<std::string>{"From", "To", "Subject", "Date", "CC", "MIME-Version",
-                                      "X-mailer", "Reply-To", "Priority", "X-Priority",
-                                      "X-MSMAIL-Priority", "Return-Receipt-To",
-                                      "Disposition-Notification-To", "Content-type",
-                                      "Content-Description"}));
+            (std::vector<std::string>{
+                "From", "To", "Subject", "Date", "CC", "MIME-Version", "X-mailer", "Reply-To",
+                "Priority", "X-Priority", "X-MSMAIL-Priority", "Return-Receipt-To",
+                "Disposition-Notification-To", "Content-type", "Content-Description"}));
   EXPECT_NE(saved.eml.find("Return-Receipt-To: \"Loja Exemplo\" <loja@example.test>\r\n"),
             std::string::npos);
-  EXPECT_NE(
-      saved.eml.find("Disposition-Notification-To: \"Loja Exemplo\" <loja@example.test>\r\n"),
-      std::string::npos);
+  EXPECT_NE(saved.eml.find("Disposition-Notification-To: \"Loja Exemplo\" <loja@example.test>\r\n"),
+            std::string::npos);
   EXPECT_NE(saved.eml.find("Reply-To: respostas@example.test\r\n"), std::string::npos);
   // Blind copies: in the envelope, in no header.
   for (const char* a : {"a@", "b@", "c@", "oculto1@", "oculto2@"}) {
