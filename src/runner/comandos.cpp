@@ -2,7 +2,9 @@
 
 #include "platform/errors.h"
 #include "runner/comandos/arquivos.h"
+#include "runner/comandos/edoc.h"
 #include "runner/comandos/inscricao.h"
+#include "runner/comandos/listagens.h"
 #include "runner/comandos/versao.h"
 
 namespace kurno {
@@ -21,10 +23,10 @@ constexpr TabelaComandos kTabela = {{
     {"CLOSE", trFecha, 1, false, false, nullptr, nullptr},
     {"CMD", trComando, 0, false, true, nullptr, nullptr},
     {"REN", trRenomeia, 2, false, true, nullptr, nullptr},
-    {"DIR", trDir, 1, false, true, nullptr, nullptr},
-    {"DIRF", trDirF, 2, false, true, nullptr, nullptr},
-    {"DIRD", trDirD, 3, false, true, nullptr, nullptr},
-    {"DELF", trDelF, 2, false, true, nullptr, nullptr},
+    {"DIR", trDir, 1, false, true, c::DIR, c::DIRDireto},
+    {"DIRF", trDirF, 2, false, true, c::DIRF, c::DIRFDireto},
+    {"DIRD", trDirD, 3, false, true, c::DIRD, c::DIRDDireto},
+    {"DELF", trDelF, 2, false, true, c::DELF, c::DELFDireto},
     {"DELT", trDelTree, 1, false, true, nullptr, nullptr},
     {"COP", trCopia, 2, false, true, nullptr, nullptr},
     {"VIE", trValida_IE, 2, false, true, c::VIE, c::VIEDireto},
@@ -35,17 +37,17 @@ constexpr TabelaComandos kTabela = {{
     {"OPND", trOpenDir, 2, true, true, nullptr, nullptr},
     {"OPNF", trOpenFile, 1, true, false, nullptr, nullptr},
     {"SAVF", trSaveFile, 1, true, false, nullptr, nullptr},
-    {"INIM", trIniM, 1, true, false, nullptr, nullptr},
-    {"INID", trIniD, 2, true, false, nullptr, nullptr},
-    {"STATM", trStatM, 3, true, false, nullptr, nullptr},
+    {"INIM", trIniM, 1, true, false, c::INIM, nullptr},
+    {"INID", trIniD, 2, true, false, c::INID, nullptr},
+    {"STATM", trStatM, 3, true, false, c::STATM, nullptr},
     {"VERS", trVers, 2, false, false, c::VERS, nullptr},
     {"QUIT", trFecha2, 1, false, false, nullptr, nullptr},
     {"EXEM", trProgramaM, 1, false, false, nullptr, nullptr},
-    {"FUSO", trFuso, 0, true, false, nullptr, nullptr},
-    {"FEXNFE", trFExistEDOC, 1, false, false, nullptr, nullptr},
+    {"FUSO", trFuso, 0, true, false, c::FUSO, nullptr},
+    {"FEXNFE", trFExistEDOC, 1, false, false, c::FEXNFE, nullptr},
     {"TESTE", trTeste, 1, false, false, nullptr, nullptr},
-    {"EDOCS", trEDOCS, 3, false, false, nullptr, nullptr},
-    {"EDOCC", trEDOCC, 3, false, false, nullptr, nullptr},
+    {"EDOCS", trEDOCS, 3, false, false, c::EDOCS, nullptr},
+    {"EDOCC", trEDOCC, 3, false, false, c::EDOCC, nullptr},
 }};
 
 namespace {

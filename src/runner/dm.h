@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/clock.h"
@@ -21,6 +22,12 @@ class TDM {
   // CR LF, in the ANSI code page. Errors escape.
   void TrataResultado(const std::string& aCaminhoRetorno, bool Resultado,
                       const std::string& strResultado) const;
+
+  // Waits `milisegundos` (0: returns at once) while window messages keep
+  // flowing. The tick difference is taken modulo 2^32, so a wrap of the
+  // counter does no harm. Between passes it sleeps in slices of at most
+  // 10 ms rather than spinning: a till machine has other work for its core.
+  void Espera(uint32_t milisegundos);
 
  private:
   IUiService& ui_;
