@@ -3,7 +3,7 @@
 
 #include "runner/dm.h"
 #include "support/fake_clock.h"
-#include "support/scripted_ui.h"
+#include "platform/ui.h"
 
 namespace kurno {
 namespace {
@@ -22,7 +22,7 @@ class Espera : public ::testing::TestWithParam<CasoEspera> {};
 
 TEST_P(Espera, SleepsInSlicesOfAtMostTenMilliseconds) {
   FakeClock clock;
-  ScriptedUi ui;
+  ConsoleUi ui;  // nothing is shown
   TDM dm(ui, clock);
   clock.Sleep(GetParam().inicio);
   const uint32_t antes = clock.sleeps();
