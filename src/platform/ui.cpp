@@ -2,65 +2,104 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+
+#include "platform/codepage.h"
+#include "platform/ui_plugin.h"
 
 namespace kurno {
 namespace {
 
-void ToStderr(const char* label, const std::string& text) {
-  std::string line = std::string(label) + ": " + text + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
+void ParaStderr(std::string_view rotulo, std::string_view texto) {
+  std::string linha = std::string(rotulo) + ": " + codepage::SanitizeUtf8(texto) + "\n";
+  std::fwrite(linha.data(), 1, linha.size(), stderr);
   std::fflush(stderr);
 }
 
+constexpr std::string_view kRotulos[] = {"Atenção", "Erro", "Informação", "Confirmação",
+                                         "Mensagem"};
+
+std::string Ambiente(const char* nome) {
+  const char* v = std::getenv(nome);
+  return v ? v : "";
+}
+
+// Chooses the implementation the first time something is shown, so a run
+// that shows nothing never loads the toolkit.
+class UiSobDemanda : public IUiService {
+ public:
+  void ErrorBox(const std::string& text) override { Real().ErrorBox(text); }
+  void InfoBox(const std::string& text) override { Real().InfoBox(text); }
+  void PlainBox(const std::string& text) override { Real().PlainBox(text); }
+  int Mensagem(const std::string& texto, TTipoMensagem tipo, TMsgBotoes botoes,
+               int ajuda) override {
+    return Real().Mensagem(texto, tipo, botoes, ajuda);
+  }
+  bool BrowseFolder(PedidoPasta& p, std::string& folder) override {
+    return Real().BrowseFolder(p, folder);
+  }
+  bool OpenFile(PedidoArquivo& p) override { return Real().OpenFile(p); }
+  bool SaveFile(PedidoArquivo& p) override { return Real().SaveFile(p); }
+
+ private:
+  IUiService& Real() {
+    if (!real_) real_ = Escolhe();
+    return *real_;
+  }
+
+  static std::unique_ptr<IUiService> Escolhe() {
+    const std::string escolha = Ambiente("KURNEX_UI");
+    if (escolha == "console") return std::make_unique<ConsoleUi>();
+    std::string porque;
+    if (escolha != "qt" && !escolha.empty()) {
+      porque = "KURNEX_UI=\"" + escolha + "\" não é \"console\" nem \"qt\"";
+    } else if (escolha.empty() && Ambiente("DISPLAY").empty() &&
+               Ambiente("WAYLAND_DISPLAY").empty() && Ambiente("QT_QPA_PLATFORM").empty()) {
+      porque = "não há tela (DISPLAY e WAYLAND_DISPLAY vazios)";
+    } else {
+      auto ui = CarregaUiPlugin(CaminhoUiPlugin());
+      if (ui) return std::move(*ui);
+      porque = ui.error().message;
+    }
+    ParaStderr("kurnex", "interface gráfica indisponível, usando o console: " + porque);
+    return std::make_unique<ConsoleUi>();
+  }
+
+  std::unique_ptr<IUiService> real_;
+};
+
 }  // namespace
 
-void ConsoleUi::ErrorBox(const std::string& text) { ToStderr("Erro", text); }
-void ConsoleUi::InfoBox(const std::string& text) { ToStderr("Informação", text); }
-void ConsoleUi::PlainBox(const std::string& text) { ToStderr("Mensagem", text); }
-bool ConsoleUi::Confirm(const std::string& text) {
-  ToStderr("Confirmação (respondido Não)", text);
-  return false;
+void ConsoleUi::ErrorBox(const std::string& text) {
+  ParaStderr("Erro", text);
 }
-bool ConsoleUi::BrowseFolder(const std::string&, const std::string&, std::string&) {
-  return false;
+void ConsoleUi::InfoBox(const std::string& text) {
+  ParaStderr("Informação", text);
 }
-bool ConsoleUi::OpenFile(const std::string&, const std::string&, std::string&) { return false; }
-bool ConsoleUi::SaveFile(const std::string&, const std::string&, std::string&) { return false; }
-
-bool ScriptedUi::Confirm(const std::string& text) {
-  shown.push_back({"confirm", text});
-  return nextConfirm_ < confirmAnswers.size() && confirmAnswers[nextConfirm_++];
+void ConsoleUi::PlainBox(const std::string& text) {
+  ParaStderr("Mensagem", text);
 }
 
-bool ScriptedUi::Dialog(const char* kind, const std::string& text, std::string& chosen) {
-  shown.push_back({kind, text});
-  if (nextDialog_ >= dialogAnswers.size()) return false;
-  chosen = dialogAnswers[nextDialog_++];
-  return !chosen.empty();
+int ConsoleUi::Mensagem(const std::string& texto, TTipoMensagem tipo, TMsgBotoes botoes, int) {
+  // Nobody can answer: the window's Esc answer, or "closed" when Esc would
+  // not close it.
+  const int resposta = ResultadoEsc(BotoesQueFecham(botoes)).value_or(resultado_modal::kCancelar);
+  const auto i = static_cast<size_t>(tipo);
+  ParaStderr(i < std::size(kRotulos) ? kRotulos[i] : kRotulos[4], texto);
+  return resposta;
 }
-bool ScriptedUi::BrowseFolder(const std::string& dir, const std::string& caption,
-                              std::string& chosen) {
-  return Dialog("folder", dir + "|" + caption, chosen);
+
+bool ConsoleUi::BrowseFolder(PedidoPasta&, std::string&) {
+  return false;
 }
-bool ScriptedUi::OpenFile(const std::string& dir, const std::string& filter, std::string& chosen) {
-  return Dialog("open", dir + "|" + filter, chosen);
+bool ConsoleUi::OpenFile(PedidoArquivo&) {
+  return false;
 }
-bool ScriptedUi::SaveFile(const std::string& dir, const std::string& filter, std::string& chosen) {
-  return Dialog("save", dir + "|" + filter, chosen);
+bool ConsoleUi::SaveFile(PedidoArquivo&) {
+  return false;
 }
 
 std::unique_ptr<IUiService> CreateUiService() {
-  const char* v = std::getenv("KURNEX_UI");
-  const std::string escolha = v ? v : "";
-  const bool tela = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-  const bool querQt = escolha == "qt" || (escolha.empty() && tela);
-  // The Qt implementation lives in its own library; a program built without
-  // it still runs, on the console.
-  if (querQt && &CreateQtUi != nullptr) {
-    if (auto ui = CreateQtUi()) return ui;
-  }
-  return std::make_unique<ConsoleUi>();
+  return std::make_unique<UiSobDemanda>();
 }
 
 }  // namespace kurno

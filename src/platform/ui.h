@@ -1,77 +1,78 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
+
+#include "platform/ui_mensagem.h"
 
 namespace kurno {
+
+// What a folder browser is asked to show.
+struct PedidoPasta {
+  std::string caption;      // the window's caption; empty: the toolkit's own
+  std::string userMessage;  // the text above the folder tree
+  std::string initFolder;   // selected when the dialog opens; empty: none
+  // Screen position; both 0: centred on the work area, and the dialog
+  // writes back where it put itself.
+  int left = 0;
+  int top = 0;
+  // When set, OK is enabled only for folders it accepts.
+  std::function<bool(const std::string& folder)> folderCheck;
+};
+
+// What an open or save dialog is asked to show, and what it hands back.
+struct PedidoArquivo {
+  // "description|pattern|description|pattern...", a pattern being one or
+  // more masks separated by ";".
+  std::string filtro;
+  int filterIndex = 1;  // 1-based; on return the filter the user chose
+  std::string initialDir;
+  std::string fileName;  // the name shown at first; on return the chosen one
+};
 
 // Everything the programs show the user goes through this interface, so a
 // run without a display still works and tests can script the answers.
 // Implementations: the console (below), a scripted one for tests, and the Qt
 // one, loaded only when something is really shown.
+//
+// Called on the main thread only: the windows behind it belong to that
+// thread, and a modal window holds the run until it is answered.
 class IUiService {
  public:
   virtual ~IUiService() = default;
-  // Modal boxes with an OK button.
+  // The platform's modal boxes with an OK button.
   virtual void ErrorBox(const std::string& text) = 0;
   virtual void InfoBox(const std::string& text) = 0;
   virtual void PlainBox(const std::string& text) = 0;
-  // A yes-or-no question; true for yes.
-  virtual bool Confirm(const std::string& text) = 0;
-  // Dialogs: true with the choice in `chosen`, false when cancelled.
-  virtual bool BrowseFolder(const std::string& initialDir, const std::string& caption,
-                            std::string& chosen) = 0;
-  virtual bool OpenFile(const std::string& initialDir, const std::string& filter,
-                        std::string& chosen) = 0;
-  virtual bool SaveFile(const std::string& initialDir, const std::string& filter,
-                        std::string& chosen) = 0;
+  // The system's own message window of kind `tipo` with `botoes`; `ajuda`
+  // is the help context of its help button. Returns the modal result.
+  virtual int Mensagem(const std::string& texto, TTipoMensagem tipo, TMsgBotoes botoes,
+                       int ajuda) = 0;
+  // Dialogs: true when confirmed, with the choice in `folder` or in the
+  // request's fileName and filterIndex; false when cancelled.
+  virtual bool BrowseFolder(PedidoPasta& pedido, std::string& folder) = 0;
+  virtual bool OpenFile(PedidoArquivo& pedido) = 0;
+  virtual bool SaveFile(PedidoArquivo& pedido) = 0;
 };
 
-// No display: boxes go to standard error, a dialog counts as cancelled and a
-// question as "no".
+// No display: the texts go to standard error; a dialog counts as cancelled
+// and the message window answers as its Esc key would.
 class ConsoleUi : public IUiService {
  public:
   void ErrorBox(const std::string& text) override;
   void InfoBox(const std::string& text) override;
   void PlainBox(const std::string& text) override;
-  bool Confirm(const std::string& text) override;
-  bool BrowseFolder(const std::string&, const std::string&, std::string&) override;
-  bool OpenFile(const std::string&, const std::string&, std::string&) override;
-  bool SaveFile(const std::string&, const std::string&, std::string&) override;
+  int Mensagem(const std::string& texto, TTipoMensagem tipo, TMsgBotoes botoes, int ajuda) override;
+  bool BrowseFolder(PedidoPasta& pedido, std::string& folder) override;
+  bool OpenFile(PedidoArquivo& pedido) override;
+  bool SaveFile(PedidoArquivo& pedido) override;
 };
 
-// For tests: records what was shown and answers from a script.
-class ScriptedUi : public IUiService {
- public:
-  struct Shown {
-    std::string kind;  // "error", "info", "plain", "confirm", "folder", "open", "save"
-    std::string text;
-  };
-  std::vector<Shown> shown;
-  std::vector<bool> confirmAnswers;       // taken in order; "no" when exhausted
-  std::vector<std::string> dialogAnswers;  // taken in order; an empty text cancels
-
-  void ErrorBox(const std::string& text) override { shown.push_back({"error", text}); }
-  void InfoBox(const std::string& text) override { shown.push_back({"info", text}); }
-  void PlainBox(const std::string& text) override { shown.push_back({"plain", text}); }
-  bool Confirm(const std::string& text) override;
-  bool BrowseFolder(const std::string& dir, const std::string& caption,
-                    std::string& chosen) override;
-  bool OpenFile(const std::string& dir, const std::string& filter, std::string& chosen) override;
-  bool SaveFile(const std::string& dir, const std::string& filter, std::string& chosen) override;
-
- private:
-  bool Dialog(const char* kind, const std::string& text, std::string& chosen);
-  size_t nextConfirm_ = 0;
-  size_t nextDialog_ = 0;
-};
-
-// Defined by the Qt library when a program links it; it must not load Qt
-// itself, only when something is first shown. Null when Qt is unusable.
-__attribute__((weak)) std::unique_ptr<IUiService> CreateQtUi();
-
-// The implementation for this run: KURNEX_UI=console or qt; by default Qt
-// when a display is available and the Qt implementation is present.
+// The implementation for this run, chosen by KURNEX_UI: "console", or "qt"
+// (the Qt library beside the program); unset or empty: Qt when a display is
+// available. Nothing is loaded here: the choice is made, and Qt loaded, the
+// first time something is shown. When Qt cannot be used the console takes
+// over, after one line on standard error saying why.
 std::unique_ptr<IUiService> CreateUiService();
 
 }  // namespace kurno

@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "runner/comandos/arquivos.h"
+#include "runner/comandos/dialogos.h"
 #include "runner/comandos/edoc.h"
 #include "runner/comandos/inscricao.h"
 #include "runner/comandos/listagens.h"
@@ -34,9 +35,9 @@ constexpr TabelaComandos kTabela = {{
     {"IMP", trImprime, 0, false, false, nullptr, nullptr},
     {"COPM", trCopiaM, 2, false, false, nullptr, nullptr},
     {"COPS", trCopiaS, 2, false, false, nullptr, nullptr},
-    {"OPND", trOpenDir, 2, true, true, nullptr, nullptr},
-    {"OPNF", trOpenFile, 1, true, false, nullptr, nullptr},
-    {"SAVF", trSaveFile, 1, true, false, nullptr, nullptr},
+    {"OPND", trOpenDir, 2, true, true, c::OPND, c::OPNDDireto},
+    {"OPNF", trOpenFile, 1, true, false, c::OPNF, nullptr},
+    {"SAVF", trSaveFile, 1, true, false, c::SAVF, nullptr},
     {"INIM", trIniM, 1, true, false, c::INIM, nullptr},
     {"INID", trIniD, 2, true, false, c::INID, nullptr},
     {"STATM", trStatM, 3, true, false, c::STATM, nullptr},

@@ -11,6 +11,7 @@
 #include "runner/kurnex.h"
 #include "support/fake_clock.h"
 #include "support/process.h"
+#include "support/scripted_ui.h"
 
 namespace kurno::testing {
 

@@ -1,0 +1,24 @@
+#pragma once
+// Opening the Qt implementation of the UI service, a library beside the
+// program, only when something is first shown.
+#include <memory>
+#include <string>
+
+#include "platform/result.h"
+#include "platform/ui.h"
+#include "platform/ui_plugin_abi.h"
+
+namespace kurno {
+
+// The library's path: beside the running program.
+std::string CaminhoUiPlugin();
+
+// Opens the library at `caminho` and finds its factory (per platform).
+Result<KurnoUiAbre> AbreFabricaUi(const std::string& caminho);
+
+// Opens the library, starts its toolkit and wraps its table as a UI service.
+// Fails with the reason when the library is missing or broken, or when its
+// toolkit cannot start (no display).
+Result<std::unique_ptr<IUiService>> CarregaUiPlugin(const std::string& caminho);
+
+}  // namespace kurno
