@@ -105,15 +105,23 @@ TEST(SmtpLogin, CapabilitiesAndAuthentication) {
        true,
        {"EHLO client.test"},
        250},
-      {"EHLO refused: HELO, and no AUTH even with credentials",
+      {"EHLO refused: HELO, no AUTH, and with credentials the login fails",
        {Greet(kGreeting), Reply("500 what?\r\n"), Reply("250 hello\r\n")},
        WithUser,
        [](TSmtpClient& c) {
          bool ok = c.Login();
          EXPECT_FALSE(c.ESMTP());
          EXPECT_TRUE(c.ESMTPcap().empty());
+         EXPECT_EQ(c.ResultString(), kNoEhloAuthText);
          return ok;
        },
+       false,
+       {"EHLO client.test", "HELO client.test"},
+       0},
+      {"EHLO refused: HELO, without credentials the login succeeds",
+       {Greet(kGreeting), Reply("500 what?\r\n"), Reply("250 hello\r\n")},
+       nullptr,
+       Login,
        true,
        {"EHLO client.test", "HELO client.test"},
        250},
@@ -153,22 +161,23 @@ TEST(SmtpLogin, CapabilitiesAndAuthentication) {
        true,
        {"EHLO client.test"},
        250},
-      {"every mechanism refused: Login still succeeds",
+      {"every mechanism refused: the login fails",
        {Greet(kGreeting), Reply(kEhlo), Reply("535 no\r\n"), Reply("535 no\r\n")},
        WithUser,
        [](TSmtpClient& c) {
          bool ok = c.Login();
          EXPECT_FALSE(c.AuthDone());
+         EXPECT_EQ(c.LastFailure(), TSmtpFailure::Reply);
          return ok;
        },
-       true,
+       false,
        {"EHLO client.test", plain, "AUTH LOGIN"},
        535},
       {"LOGIN refused at the password",
        {Greet(kGreeting), Reply("250-server.test\r\n250 AUTH LOGIN\r\n"), Reply("334 a\r\n"),
         Reply("334 b\r\n"), Reply("535 5.7.8 bad\r\n")},
        WithUser,
-       [](TSmtpClient& c) { return c.Login() && !c.AuthDone(); },
+       [](TSmtpClient& c) { return !c.Login() && !c.AuthDone(); },
        true,
        {"EHLO client.test", "AUTH LOGIN", B64("alice"), B64("s3cret")},
        535},
@@ -179,7 +188,14 @@ TEST(SmtpLogin, CapabilitiesAndAuthentication) {
        false,
        {"EHLO client.test", "STARTTLS"},
        454},
-      {"STARTTLS not announced: the connection stays plain",
+      {"credentials but no known mechanism: nothing sent, the login fails",
+       {Greet(kGreeting), Reply("250-server.test\r\n250 AUTH XOAUTH2\r\n")},
+       WithUser,
+       [](TSmtpClient& c) { return !c.Login() && c.ResultString() == kNoAuthMechanismText; },
+       true,
+       {"EHLO client.test"},
+       0},
+      {"STARTTLS not announced, no credentials: the connection stays plain",
        {Greet(kGreeting), Reply(kEhlo)},
        [](TSmtpClient& c) { c.AutoTLS = true; },
        [](TSmtpClient& c) { return c.Login() && !c.Sock().SSL().SSLEnabled(); },
@@ -212,6 +228,31 @@ TEST(SmtpLogin, CramMd5AnswersTheChallenge) {
   EXPECT_EQ(server.received(),
             (std::vector<std::string>{"EHLO client.test", "AUTH CRAM-MD5",
                                       "dGltIGI5MTNhNjAyYzdlZGE3YTQ5NWI0ZTZlNzMzNGQzODkw"}));
+}
+
+// The SIZE limit is read only from digits: a value with anything else, or
+// too large for 32 bits, gives no limit (0) while SIZE stays announced.
+TEST(SmtpLogin, SizeLimitTakesOnlyDigits) {
+  struct Case {
+    const char* cap;
+    int32_t maxSize;
+  };
+  const Case cases[] = {
+      {"SIZE 1000", 1000},        {"SIZE 35882577  ", 35882577}, {"SIZE", 0},
+      {"SIZE 12a", 0},            {"SIZE -5", 0},                {"SIZE +5", 0},
+      {"SIZE 1e6", 0},            {"SIZE 0x10", 0},              {"SIZE 2147483647", 2147483647},
+      {"SIZE 2147483648", 0},     {"SIZE 99999999999", 0},       {"SIZE 1 000", 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.cap);
+    test::ScriptedServer server(
+        {Greet(kGreeting), Reply(std::string("250-server.test\r\n250 ") + k.cap + "\r\n")});
+    TSmtpClient c;
+    Configure(c, server.port());
+    ASSERT_TRUE(c.Login());
+    EXPECT_TRUE(c.ESMTPSize());
+    EXPECT_EQ(c.MaxSize(), k.maxSize);
+  }
 }
 
 // A session already past EHLO, for the envelope and data commands.
@@ -371,7 +412,7 @@ TEST(SmtpData, EmptyMessageIsJustTheDot) {
   TSmtpClient c;
   Configure(c, server.port());
   ASSERT_TRUE(c.Login());
-  EXPECT_TRUE(c.MailData({}));
+  EXPECT_TRUE(c.MailData(std::vector<std::string>{}));
   EXPECT_EQ(server.data(), "");
 }
 

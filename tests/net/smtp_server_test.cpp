@@ -131,14 +131,15 @@ TEST_F(SmtpServerTest, EachAuthMechanism) {
   }
 }
 
-TEST_F(SmtpServerTest, WrongPasswordSurfacesAtTheNextCommand) {
+// A refused password fails the login itself, with the server's refusal.
+TEST_F(SmtpServerTest, WrongPasswordFailsTheLogin) {
   auto c = Client("auth");
   c->UserName = "alice";
   c->Password = "wrong";
-  ASSERT_TRUE(c->Login());
+  EXPECT_FALSE(c->Login());
   EXPECT_FALSE(c->AuthDone());
-  EXPECT_FALSE(c->MailFrom("wrong@example.test", 10));
-  EXPECT_EQ(c->ResultCode(), 530);
+  EXPECT_EQ(c->LastFailure(), TSmtpFailure::Reply);
+  EXPECT_EQ(c->ResultCode() / 100, 5) << c->ResultString();
   c->Logout();
 }
 

@@ -12,6 +12,7 @@
 #include "mail/net/sockerrors.h"
 #include "mail/net/sockos.h"
 #include "mail/net/tcpsocket.h"
+#include "mail/net/tls_openssl.h"
 #include "net/support/scripted_server.h"
 
 namespace kurno::net {
@@ -450,7 +451,9 @@ TEST(Tls, DefaultPluginIsOpenSsl) {
   EXPECT_EQ(sock.SSL().LibName(), "tls_openssl");
   EXPECT_NE(sock.SSL().LibVersion().find("OpenSSL 3"), std::string::npos);
   EXPECT_TRUE(sock.SSL().VerifyCert);
-  EXPECT_EQ(sock.SSL().Ciphers, "DEFAULT");
+  EXPECT_EQ(sock.SSL().Ciphers, kForwardSecretCiphers);
+  EXPECT_EQ(sock.SSL().SSLType, LT_all);
+  EXPECT_FALSE(sock.SSL().AllowLegacyProtocols);
 }
 
 TEST(Tls, HandshakeToASilentServerEndsAtTheTimeout) {
@@ -460,8 +463,10 @@ TEST(Tls, HandshakeToASilentServerEndsAtTheTimeout) {
   sock.Connect("127.0.0.1", std::to_string(server.port()));
   ASSERT_EQ(sock.LastError(), 0);
   sock.SSLDoConnect();
-  EXPECT_EQ(sock.LastError(), 10091);
-  EXPECT_EQ(sock.LastErrorDesc(), "Network subsystem is unusable");
+  // A time-out is told apart from a broken channel.
+  EXPECT_EQ(sock.LastError(), 10060);
+  EXPECT_EQ(sock.LastErrorDesc(), "Connection timed out");
+  EXPECT_EQ(sock.SSL().LastErrorKind(), TTlsErrorKind::Timeout);
   EXPECT_FALSE(sock.SSL().SSLEnabled());
   EXPECT_FALSE(sock.NonBlockMode());
 }
@@ -474,6 +479,7 @@ TEST(Tls, HandshakeWithAPlainTextServerFailsWithTheLibraryText) {
   sock.SSLDoConnect();
   EXPECT_EQ(sock.LastError(), 10091);
   EXPECT_NE(sock.SSL().LastError(), 0);
+  EXPECT_EQ(sock.SSL().LastErrorKind(), TTlsErrorKind::Library);
   EXPECT_EQ(sock.LastErrorDesc(), sock.SSL().LastErrorDesc());
   EXPECT_NE(sock.LastErrorDesc().find("error:"), std::string::npos) << sock.LastErrorDesc();
 }

@@ -1,6 +1,7 @@
 #include "mail/net/basesocket.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "mail/net/iptext.h"
 #include "mail/net/lineend.h"
@@ -54,10 +55,34 @@ void InitSocketInterface() {
   }
 }
 
-TBaseSocket::TBaseSocket() : Clock(&RealClock()) {}
+TBaseSocket::TBaseSocket() : Clock(&RealClock()), waker_(os::CreateWaker()) {}
 
 TBaseSocket::~TBaseSocket() {
   if (socket_ != os::kInvalidHandle) os::Close(socket_);
+  os::CloseWaker(waker_);
+}
+
+void TBaseSocket::Interrupt() {
+  StopFlag = true;
+  os::SignalWaker(waker_);
+}
+
+void TBaseSocket::BeginDeadline(int timeoutMs) {
+  deadlineStart_ = Clock->TickCount();
+  deadlineMs_ = timeoutMs < 0 ? -1 : timeoutMs;
+}
+
+int TBaseSocket::RemainingMs() const {
+  if (deadlineMs_ < 0) return -1;
+  // Unsigned subtraction keeps a wrapped tick counter harmless.
+  const uint32_t elapsed = Clock->TickCount() - deadlineStart_;
+  if (elapsed >= static_cast<uint32_t>(deadlineMs_)) return 0;
+  return deadlineMs_ - static_cast<int>(elapsed);
+}
+
+void TBaseSocket::DiscardReceived() {
+  lineBuffer_.clear();
+  lastCR_ = lastLF_ = false;
 }
 
 void TBaseSocket::SetFamily(TSocketFamily f) {
@@ -274,18 +299,19 @@ void TBaseSocket::AbortSocket() {
   ReportStatus(HR_SocketClose, "");
 }
 
+// Never blocks in the OS: a send that would block waits for writability
+// within the deadline of the whole send call, so a peer that stops reading
+// cannot hold the caller longer than that.
 int TBaseSocket::ChannelSend(const char* data, int length) {
-  int r = os::Send(socket_, data, length);
-  SockCheck(r);
-  if (LastError() == WSAEWOULDBLOCK) {
-    if (CanWrite(NonblockSendTimeout)) {
-      r = os::Send(socket_, data, length);
-      SockCheck(r);
-    } else {
-      SetLastError(WSAETIMEDOUT);
+  while (true) {
+    int r = os::Send(socket_, data, length, true);
+    SockCheck(r);
+    if (LastError() != WSAEWOULDBLOCK) return r;
+    if (!CanWrite(RemainingMs())) {
+      if (LastError() == 0) SetLastError(WSAETIMEDOUT);
+      return -1;
     }
   }
-  return r;
 }
 
 int TBaseSocket::ChannelRecv(char* data, int length) {
@@ -302,6 +328,7 @@ int TBaseSocket::ChannelRecv(char* data, int length) {
 int TBaseSocket::SendBuffer(const void* buffer, int length) {
   if (TestStopFlag()) return 0;
   ResetLastError();
+  BeginDeadline(NonblockSendTimeout > 0 ? NonblockSendTimeout : -1);
   if (OnMonitor) OnMonitor(this, true, buffer, length);
   const char* p = static_cast<const char*>(buffer);
   int sent = 0;
@@ -318,8 +345,13 @@ int TBaseSocket::SendBuffer(const void* buffer, int length) {
   return sent;
 }
 
-void TBaseSocket::SendString(const std::string& data) {
-  SendBuffer(data.data(), static_cast<int>(data.size()));
+void TBaseSocket::SendString(std::string_view data) {
+  do {
+    const size_t n = std::min<size_t>(data.size(), INT_MAX);
+    const int sent = SendBuffer(data.data(), static_cast<int>(n));
+    if (LastError() != 0 || static_cast<size_t>(sent) != n) return;
+    data.remove_prefix(n);
+  } while (!data.empty());
 }
 
 int TBaseSocket::RecvBuffer(void* buffer, int length) {
@@ -355,9 +387,22 @@ int TBaseSocket::WaitingData() {
   return std::min(n, kMaxWaitingData);
 }
 
-// A wait of the whole time-out, then one immediate poll more.
+// A wait of the whole time-out, then one immediate poll more. An Interrupt
+// ends it at once with 10053; a wake-up left over from a stop flag that an
+// earlier call already consumed is cleared and the wait goes on.
 bool TBaseSocket::WaitReady(bool forWrite, int timeout) {
-  int x = os::Wait(socket_, forWrite, timeout);
+  int x;
+  while (true) {
+    const uint32_t start = Clock->TickCount();
+    x = os::Wait(socket_, forWrite, timeout, waker_);
+    if (x != os::kWoken) break;
+    os::ClearWaker(waker_);
+    if (TestStopFlag()) return false;
+    if (timeout > 0) {
+      const uint32_t elapsed = Clock->TickCount() - start;
+      timeout = elapsed >= static_cast<uint32_t>(timeout) ? 0 : timeout - static_cast<int>(elapsed);
+    }
+  }
   SockCheck(x);
   bool ready = x > 0 && LastError() == 0;
   if (!ready && LastError() == 0) {
@@ -385,6 +430,7 @@ bool TBaseSocket::CanWrite(int timeout) {
 
 std::string TBaseSocket::RecvPacket(int timeout) {
   ResetLastError();
+  BeginDeadline(timeout);
   std::string result;
   if (!lineBuffer_.empty()) {
     result.swap(lineBuffer_);
@@ -429,7 +475,10 @@ std::string TBaseSocket::RecvTerminated(int timeout, const std::string& terminat
       size_t from = anyLineEnd ? searched : searched - std::min(searched, terminator.size() - 1);
       end = FindLineEnd(work, terminator, anyLineEnd, from);
     }
-    if (MaxLineLength != 0 && work.size() > static_cast<size_t>(MaxLineLength)) {
+    // The limit counts the line, not the packet that brought it: a packet
+    // of many short lines is no over-long line.
+    const size_t lineLength = end.found ? end.pos : work.size();
+    if (MaxLineLength != 0 && lineLength > static_cast<size_t>(MaxLineLength)) {
       SetLastError(WSAENOBUFS);
       break;
     }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mail/net/sockos.h"
@@ -91,6 +92,8 @@ class TBaseSocket {
   bool InterPacketTimeout = true;
   int32_t SendMaxChunk = 65536;
   std::atomic<bool> StopFlag{false};
+  // The bound of one whole send call (every chunk of SendBuffer together),
+  // in milliseconds; 0 or less waits as long as the peer takes.
   int32_t NonblockSendTimeout = 15000;
   int32_t ConnectionTimeout = 0;  // connect and TLS handshake; 0 or less = blocking
   int32_t Tag = 0;
@@ -107,8 +110,9 @@ class TBaseSocket {
   bool NonBlockMode() const { return nonBlockMode_; }
   void SetNonBlockMode(bool on);
   bool IP6used() const { return ip6used_; }
-  int32_t RecvCounter() const { return recvCounter_; }
-  int32_t SendCounter() const { return sendCounter_; }
+  // 64-bit: a long session or one large message passes 2 GiB.
+  int64_t RecvCounter() const { return recvCounter_; }
+  int64_t SendCounter() const { return sendCounter_; }
   const std::string& LineBuffer() const { return lineBuffer_; }
 
   // Options wait in a queue until a handle exists.
@@ -128,7 +132,9 @@ class TBaseSocket {
   virtual void AbortSocket();
 
   virtual int SendBuffer(const void* buffer, int length);
-  void SendString(const std::string& data);
+  // Any length: data longer than an int goes out in several SendBuffer
+  // calls, never cut.
+  void SendString(std::string_view data);
   virtual int RecvBuffer(void* buffer, int length);
   std::string RecvBufferStr(int length);
   std::string RecvPacket(int timeout);
@@ -140,6 +146,14 @@ class TBaseSocket {
   virtual bool CanWrite(int timeout);
   void Purge();
 
+  // Safe from any thread: raises StopFlag and ends a wait in progress at
+  // once, so the operation fails with 10053 (connection aborted).
+  void Interrupt();
+  // The milliseconds left of the operation in progress (a receive, a send
+  // or a handshake); -1 when it has no limit. For the TLS plug-in's waits.
+  int RemainingMs() const;
+  // Starts the deadline that RemainingMs counts down; -1 for none.
+  void BeginDeadline(int timeoutMs);
   void ResetLastError();
   int SockCheck(int sockResult);
   void ExceptCheck();
@@ -162,6 +176,9 @@ class TBaseSocket {
   void SetLastError(int code);
   // Clears a raised StopFlag and fails the operation with 10053.
   bool TestStopFlag();
+  // Forgets received bytes not yet read: before a TLS handshake, nothing
+  // that came in plain text may pass for protected data.
+  void DiscardReceived();
   // ResolveAddress: fills `sin`, answers LastError.
   int SetSin(os::Address& sin, const std::string& ip, const std::string& port);
   void CreateSocketFor(const os::Address& sin);
@@ -183,8 +200,11 @@ class TBaseSocket {
   bool bound_ = false;
   bool lastCR_ = false;
   bool lastLF_ = false;
-  int32_t recvCounter_ = 0;
-  int32_t sendCounter_ = 0;
+  int64_t recvCounter_ = 0;
+  int64_t sendCounter_ = 0;
+  os::Handle waker_ = os::kInvalidHandle;
+  uint32_t deadlineStart_ = 0;
+  int deadlineMs_ = -1;
   std::string lineBuffer_;
   std::vector<TSocketOption> pendingOptions_;
   os::Address localSin_;

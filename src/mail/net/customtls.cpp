@@ -5,29 +5,33 @@ namespace kurno::net {
 TCustomTls::TCustomTls(TTcpSocket* socket) : socket_(socket) {}
 
 void TCustomTls::Assign(const TCustomTls& s) {
-  Username = s.Username;
-  Password = s.Password;
   CertificateFile = s.CertificateFile;
   PrivateKeyFile = s.PrivateKeyFile;
   Certificate = s.Certificate;
   PrivateKey = s.PrivateKey;
   PFX = s.PFX;
   PFXfile = s.PFXfile;
-  CertCA = s.CertCA;
   CertCAFile = s.CertCAFile;
-  TrustCertificate = s.TrustCertificate;
-  TrustCertificateFile = s.TrustCertificateFile;
   SSLType = s.SSLType;
+  AllowLegacyProtocols = s.AllowLegacyProtocols;
   VerifyCert = s.VerifyCert;
   Ciphers = s.Ciphers;
   KeyPassword = s.KeyPassword;
-  CertComplianceLevel = s.CertComplianceLevel;
   SNIHost = s.SNIHost;
 }
 
+void TCustomTls::SetError(TTlsErrorKind kind, int code, std::string desc) {
+  lastErrorKind_ = kind;
+  lastError_ = code;
+  lastErrorDesc_ = std::move(desc);
+}
+
+void TCustomTls::ClearError() {
+  SetError(TTlsErrorKind::None, 0, {});
+}
+
 bool TCustomTls::NotCompiled() {
-  lastError_ = -1;
-  lastErrorDesc_ = "SSL/TLS support is not compiled!";
+  SetError(TTlsErrorKind::Unavailable, -1, "SSL/TLS support is not compiled!");
   return false;
 }
 

@@ -11,6 +11,20 @@ class TTcpSocket;
 
 enum TSSLType { LT_all, LT_SSLv2, LT_SSLv3, LT_TLSv1, LT_TLSv1_1, LT_TLSv1_2, LT_SSHv2 };
 
+// What LastError holds, so that numbers of different origins are never
+// mistaken for each other.
+enum class TTlsErrorKind {
+  None,
+  Unavailable,  // no TLS library, or a protocol it cannot speak (-1)
+  Setting,      // a setting was refused: a file, a key, a version (-1, or the library's code)
+  Library,      // the library's error queue code (ERR_get_error)
+  Channel,      // the library's answer to a read, write or handshake (SSL_get_error)
+  Verify,       // the certificate check's code (X509_V_ERR_*)
+  HostCheck,    // the name or address check could not be set up (-1)
+  Timeout,      // a wait ran out (-1)
+  Cancelled,    // the socket was interrupted (-1)
+};
+
 class TCustomTls {
  public:
   explicit TCustomTls(TTcpSocket* socket);
@@ -22,31 +36,36 @@ class TCustomTls {
   // accepts it.
   std::function<bool(TCustomTls* sender)> OnVerifyCert;
 
+  // LT_all negotiates TLS 1.2 or newer; LT_TLSv1_2 only 1.2. The older
+  // versions are refused unless AllowLegacyProtocols is on.
   TSSLType SSLType = LT_all;
+  // The explicit, documented opt-in for SSLType LT_SSLv3, LT_TLSv1 or
+  // LT_TLSv1_1 (an old server that cannot be upgraded). It also lowers the
+  // library's security level so that those versions can work at all.
+  bool AllowLegacyProtocols = false;
+  // The password of an encrypted private key or PKCS#12 file.
   std::string KeyPassword;
+  // The TLS 1.2 cipher list (TLS 1.3 suites are all forward-secret).
   std::string Ciphers;
+  // A client certificate, when the server asks for one: a chain or PEM or
+  // DER file, or DER bytes; its key likewise; or a PKCS#12 file or bytes.
   std::string CertificateFile;
   std::string PrivateKeyFile;
   std::string Certificate;
   std::string PrivateKey;
   std::string PFX;
   std::string PFXfile;
-  std::string CertCA;
   std::string CertCAFile;  // trusted certificates (PEM) beside the system's store
-  std::string TrustCertificate;
-  std::string TrustCertificateFile;
   // The server's certificate and host name are checked unless this is
   // turned off (for a server with a self-signed certificate).
   bool VerifyCert = true;
-  std::string Username;
-  std::string Password;
-  int CertComplianceLevel = -1;
   // The name sent as SNI and checked against the certificate; when empty,
   // the host name the socket connected to.
   std::string SNIHost;
 
   bool SSLEnabled() const { return sslEnabled_; }
   int LastError() const { return lastError_; }
+  TTlsErrorKind LastErrorKind() const { return lastErrorKind_; }
   const std::string& LastErrorDesc() const { return lastErrorDesc_; }
   TTcpSocket* Socket() const { return socket_; }
 
@@ -78,10 +97,13 @@ class TCustomTls {
  protected:
   // The answer of a plug-in without TLS.
   bool NotCompiled();
+  void SetError(TTlsErrorKind kind, int code, std::string desc);
+  void ClearError();
 
   TTcpSocket* socket_;
   bool sslEnabled_ = false;
   int lastError_ = 0;
+  TTlsErrorKind lastErrorKind_ = TTlsErrorKind::None;
   std::string lastErrorDesc_;
 };
 

@@ -62,3 +62,26 @@ bool IsIP6(std::string_view s) {
 }
 
 }  // namespace kurno::net
+
+namespace kurno::net {
+
+bool LooksLikeAddress(std::string_view host) {
+  if (host.find(':') != std::string_view::npos) return true;
+  if (!host.empty() && host.back() == '.') host.remove_suffix(1);
+  const size_t dot = host.rfind('.');
+  std::string_view label = dot == std::string_view::npos ? host : host.substr(dot + 1);
+  if (label.empty()) return false;
+  auto all = [](std::string_view s, auto pred) {
+    for (char c : s) {
+      if (!pred(c)) return false;
+    }
+    return true;
+  };
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  auto hex = [&](char c) { return digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+  if (all(label, digit)) return true;
+  return label.size() > 2 && label[0] == '0' && (label[1] == 'x' || label[1] == 'X') &&
+         all(label.substr(2), hex);
+}
+
+}  // namespace kurno::net

@@ -13,3 +13,14 @@ bool IsIP4(std::string_view s);
 bool IsIP6(std::string_view s);
 
 }  // namespace kurno::net
+
+namespace kurno::net {
+
+// True when a host text would be read as an address rather than a name: it
+// holds a colon (IPv6, with or without a zone), or its last label is all
+// digits or a 0x hexadecimal number (no top-level domain is numeric, and the
+// resolver reads "127.0.0.010" or "0x7f.1" as addresses). A certificate is
+// then checked against the address actually connected to.
+bool LooksLikeAddress(std::string_view host);
+
+}  // namespace kurno::net

@@ -41,12 +41,24 @@ int Bind(Handle h, const Address& a);
 int Connect(Handle h, const Address& a);
 // The outcome of a connect started in non-blocking mode (0 or a code).
 int PendingConnectError(Handle h);
-int Send(Handle h, const void* data, int len);
+// dontWait: a send that would block fails with 10035 instead of waiting,
+// whatever the handle's blocking mode (the caller then waits with Wait).
+int Send(Handle h, const void* data, int len, bool dontWait = false);
 int Recv(Handle h, void* data, int len);
 int ShutdownSend(Handle h);
 // Waits until the handle is readable (or writable): 1 ready, 0 time-out,
-// -1 failure. timeoutMs -1 waits without a limit.
-int Wait(Handle h, bool forWrite, int timeoutMs);
+// -1 failure. timeoutMs -1 waits without a limit. With a waker, a signal on
+// it ends the wait at once with kWoken (the signal stays set until
+// ClearWaker).
+inline constexpr int kWoken = 2;
+int Wait(Handle h, bool forWrite, int timeoutMs, Handle waker = kInvalidHandle);
+
+// A wake-up handle: another thread signals it to end a Wait in progress (a
+// cancel). Signal is safe from any thread; the rest belong to the owner.
+Handle CreateWaker();
+void CloseWaker(Handle w);
+void SignalWaker(Handle w);
+void ClearWaker(Handle w);
 int SetNonBlocking(Handle h, bool on);
 // While on, the OS gathers consecutive sends into full segments; turning it
 // off sends whatever is held at once (TCP_CORK where the OS has it).
@@ -85,8 +97,13 @@ int ResolvePort(const std::string& port);
 std::string HostName();
 // Gives up the rest of the thread's time slice.
 void YieldThread();
-// The TLS library writes to the handle with plain writes; a peer that has
-// gone must give an error there, not end the process (POSIX's SIGPIPE).
+// The TLS library writes to the handle with plain write(), which has no
+// MSG_NOSIGNAL: on POSIX a peer that has gone would raise SIGPIPE and end the
+// process. Called once when the TLS library starts, this sets SIGPIPE to
+// ignored for the whole process (a process-wide change that any host program
+// of these classes inherits): such writes then fail with EPIPE, which the
+// transport reports as 10054. The plain sends never need it (MSG_NOSIGNAL).
+// Platforms without the signal do nothing.
 void IgnoreBrokenPipe();
 
 }  // namespace kurno::net::os

@@ -49,8 +49,22 @@ std::string TTcpSocket::GetErrorDescEx() {
 
 void TTcpSocket::SSLDoConnect() {
   ResetLastError();
-  if (!ssl_->Connect()) SetLastError(WSASYSNOTREADY);
+  // Bytes that came in plain text before the handshake (a server that sent
+  // more after its STARTTLS answer) must never read as protected data.
+  DiscardReceived();
+  if (!ssl_->Connect()) SetLastError(ChannelError());
   ExceptCheck();
+}
+
+int TTcpSocket::ChannelError() const {
+  switch (ssl_->LastErrorKind()) {
+    case TTlsErrorKind::Timeout:
+      return WSAETIMEDOUT;
+    case TTlsErrorKind::Cancelled:
+      return WSAECONNABORTED;
+    default:
+      return WSASYSNOTREADY;
+  }
 }
 
 void TTcpSocket::SSLDoShutdown() {
@@ -62,7 +76,7 @@ int TTcpSocket::ChannelSend(const char* data, int length) {
   if (!ssl_->SSLEnabled()) return TBaseSocket::ChannelSend(data, length);
   ResetLastError();
   int r = ssl_->SendBuffer(data, length);
-  if (ssl_->LastError() != 0) SetLastError(WSASYSNOTREADY);
+  if (ssl_->LastErrorKind() != TTlsErrorKind::None) SetLastError(ChannelError());
   return r;
 }
 
@@ -70,8 +84,8 @@ int TTcpSocket::ChannelRecv(char* data, int length) {
   if (!ssl_->SSLEnabled()) return TBaseSocket::ChannelRecv(data, length);
   ResetLastError();
   int r = ssl_->RecvBuffer(data, length);
-  if (ssl_->LastError() != 0) {
-    SetLastError(WSASYSNOTREADY);
+  if (ssl_->LastErrorKind() != TTlsErrorKind::None) {
+    SetLastError(ChannelError());
   } else if (r == 0) {
     // The peer closed the channel: the connection is gone.
     SetLastError(WSAECONNRESET);

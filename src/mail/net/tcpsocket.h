@@ -27,7 +27,8 @@ class TTcpSocket : public TBaseSocket {
   std::string GetErrorDescEx() override;
   os::SockType GetSocketType() override { return os::SockType::Stream; }
 
-  // Client handshake on the connected handle; 10091 when it fails.
+  // Client handshake on the connected handle; 10091 when it fails, 10060
+  // when its wait ran out, 10053 when it was interrupted.
   void SSLDoConnect();
   void SSLDoShutdown();
 
@@ -40,6 +41,9 @@ class TTcpSocket : public TBaseSocket {
   int ChannelRecv(char* data, int length) override;
 
  private:
+  // The transport's code for the plug-in's last failure.
+  int ChannelError() const;
+
   std::unique_ptr<TCustomTls> ssl_;
   std::string connectedHost_;
 };

@@ -6,6 +6,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sched.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -216,11 +217,12 @@ int PendingConnectError(Handle h) {
   return MapOsError(err);
 }
 
-int Send(Handle h, const void* data, int len) {
+int Send(Handle h, const void* data, int len, bool dontWait) {
   // MSG_NOSIGNAL: a peer that has gone is an error code, not a SIGPIPE.
+  const int flags = MSG_NOSIGNAL | (dontWait ? MSG_DONTWAIT : 0);
   ssize_t n;
   do {
-    n = ::send(static_cast<int>(h), data, static_cast<size_t>(len), MSG_NOSIGNAL);
+    n = ::send(static_cast<int>(h), data, static_cast<size_t>(len), flags);
   } while (n < 0 && errno == EINTR);
   return n < 0 ? FailErrno() : static_cast<int>(n);
 }
@@ -237,17 +239,46 @@ int ShutdownSend(Handle h) {
   return Checked(::shutdown(static_cast<int>(h), SHUT_WR));
 }
 
-int Wait(Handle h, bool forWrite, int timeoutMs) {
+int Wait(Handle h, bool forWrite, int timeoutMs, Handle waker) {
   // As select does with a closed handle: fail at once instead of waiting.
   if (h == kInvalidHandle) return Fail(10038);
-  pollfd p{static_cast<int>(h), static_cast<short>(forWrite ? POLLOUT : POLLIN), 0};
+  pollfd p[2] = {{static_cast<int>(h), static_cast<short>(forWrite ? POLLOUT : POLLIN), 0},
+                 {static_cast<int>(waker), POLLIN, 0}};
+  const nfds_t n = waker == kInvalidHandle ? 1 : 2;
   int r;
   do {
-    r = ::poll(&p, 1, timeoutMs < 0 ? -1 : timeoutMs);
+    r = ::poll(p, n, timeoutMs < 0 ? -1 : timeoutMs);
   } while (r < 0 && errno == EINTR);
   if (r < 0) return FailErrno();
+  if (n == 2 && (p[1].revents & POLLIN)) return kWoken;
   // A closed or failed peer counts as ready: the next call reports it.
   return r > 0 ? 1 : 0;
+}
+
+// An eventfd: one descriptor, readable while signalled.
+Handle CreateWaker() {
+  int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (fd < 0) {
+    FailErrno();
+    return kInvalidHandle;
+  }
+  return fd;
+}
+
+void CloseWaker(Handle w) {
+  if (w != kInvalidHandle) ::close(static_cast<int>(w));
+}
+
+void SignalWaker(Handle w) {
+  if (w == kInvalidHandle) return;
+  uint64_t one = 1;
+  (void)!::write(static_cast<int>(w), &one, sizeof one);
+}
+
+void ClearWaker(Handle w) {
+  if (w == kInvalidHandle) return;
+  uint64_t count = 0;
+  (void)!::read(static_cast<int>(w), &count, sizeof count);
 }
 
 int SetNonBlocking(Handle h, bool on) {
@@ -384,6 +415,9 @@ void YieldThread() {
   ::sched_yield();
 }
 
+// Process-wide and deliberate: see sockos.h. OpenSSL's socket writes cannot
+// pass MSG_NOSIGNAL, so without this a server that drops the connection
+// while the client writes through TLS would kill the whole program.
 void IgnoreBrokenPipe() {
   static std::once_flag once;
   std::call_once(once, [] { ::signal(SIGPIPE, SIG_IGN); });
