@@ -1,9 +1,18 @@
-// kurno_maildemo HOST PORT starttls|tls USER PASSWORD CA_FILE FROM TO PICTURE ATTACHMENT
+// kurno_maildemo HOST PORT starttls|tls USER CA_FILE FROM TO PICTURE ATTACHMENT
 //
 // Composes one HTML message whose body shows PICTURE by its Content-ID and
 // carries ATTACHMENT, and sends it over STARTTLS or implicit TLS, checking the
 // server's certificate against CA_FILE. Prints every step of the dialogue.
+//
+// The password never goes on the command line, where every user of the
+// machine can read it in the process list: it comes from the environment
+// variable KURNO_SMTP_PASSWORD, or else from the first line of the standard
+// input (a prompt is printed when that is a terminal).
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -25,19 +34,30 @@ bool Step(const char* what, bool ok, smtp::TSmtpClient& smtp) {
   return ok;
 }
 
+// The password from KURNO_SMTP_PASSWORD, or the first line of stdin.
+std::string ReadPassword() {
+  if (const char* env = std::getenv("KURNO_SMTP_PASSWORD")) return env;
+  if (isatty(STDIN_FILENO)) std::fprintf(stderr, "SMTP password: ");
+  std::string line;
+  std::getline(std::cin, line);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 11) {
+  if (argc != 10) {
     std::fprintf(stderr,
-                 "usage: %s HOST PORT starttls|tls USER PASSWORD CA_FILE FROM TO PICTURE "
-                 "ATTACHMENT\n",
+                 "usage: %s HOST PORT starttls|tls USER CA_FILE FROM TO PICTURE ATTACHMENT\n"
+                 "The password comes from KURNO_SMTP_PASSWORD or the first line of stdin.\n",
                  argv[0]);
     return 2;
   }
   const std::string host = argv[1], port = argv[2], mode = argv[3], user = argv[4],
-                    password = argv[5], caFile = argv[6], from = argv[7], to = argv[8],
-                    picture = argv[9], attachment = argv[10];
+                    caFile = argv[5], from = argv[6], to = argv[7], picture = argv[8],
+                    attachment = argv[9];
+  const std::string password = ReadPassword();
 
   mime::TMimeMessage message;
   auto& header = message.Header();
@@ -60,13 +80,10 @@ int main(int argc, char** argv) {
   message.AddPartHTMLBinaryFromFile(picture, "<logo>", related);
   message.AddPartBinaryFromFile(attachment, mixed);
   message.EncodeMessage();
-  std::vector<std::string> lines;
-  size_t bytes = 0;
-  for (std::string_view line : message.Lines()) {
-    lines.emplace_back(line);
-    bytes += line.size() + 2;
-  }
-  std::printf("   composed   %zu lines, %zu bytes\n", lines.size(), bytes);
+  // The composed lines go to the client as they are, without a copy.
+  const mime::TMimeLines& lines = message.Lines();
+  const size_t bytes = lines.TextSize();
+  std::printf("   composed   %zu lines, %zu bytes\n", lines.Count(), bytes);
 
   smtp::TSmtpClient smtp;
   smtp.TargetHost = host;
@@ -80,7 +97,10 @@ int main(int argc, char** argv) {
   smtp.Sock().SSL().CertCAFile = caFile;
 
   bool ok = Step("login", smtp.Login(), smtp) &&
-            Step("mail from", smtp.MailFrom(from, static_cast<int32_t>(bytes)), smtp) &&
+            Step("mail from",
+                 smtp.MailFrom(from, static_cast<int32_t>(bytes),
+                               smtp::TSmtpClient::HasEightBit(lines)),
+                 smtp) &&
             Step("rcpt to", smtp.MailTo(to), smtp) && Step("data", smtp.MailData(lines), smtp);
   Step("quit", smtp.Logout(), smtp);
   return ok ? 0 : 1;

@@ -27,8 +27,9 @@ port() { awk -v n="$1" '$1 == "PORT" && $2 == n { print $3 }' "$mail/server.out"
 send() {  # send <label> <port> <mode> <password> <ca file>
   echo "== mail: $1"
   set +e
-  build/release/bin/kurno_maildemo localhost "$2" "$3" loja "$4" "$5" loja@example.com \
-    cliente@example.com samples/mail/logo.png samples/mail/nota-1234.pdf
+  # The password goes through the environment, never the command line.
+  KURNO_SMTP_PASSWORD="$4" build/release/bin/kurno_maildemo localhost "$2" "$3" loja "$5" \
+    loja@example.com cliente@example.com samples/mail/logo.png samples/mail/nota-1234.pdf
   echo "   exit code: $?"
   set -e
 }
