@@ -75,10 +75,13 @@ TEST(MailerAttachments, FaultsOfTheFile) {
       {"missing", dir.path() + "/nao-existe.pdf", true},
       {"folder", dir.path(), true},
       {"unreadable", locked, false},
+      // Reports a size of 0 and then gives bytes: a file that changes while
+      // it is read.
+      {"changes size", "/proc/self/status", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (!c.handled && canReadAnyway) continue;
+    if (c.path == locked && canReadAnyway) continue;
     TMailer m;
     testing::Recorder r;
     r.Attach(m);

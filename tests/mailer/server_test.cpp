@@ -54,7 +54,15 @@ class MailerServerTest : public ::testing::Test {
   static void SetUpTestSuite() {
     server_ = std::make_unique<test::SmtpServerProcess>();
     std::string error;
-    std::vector<test::Listener> listeners = {{"open", false, false, {}, true, 0, "", true}};
+    if (!server_->MakeCertificate("localhost", "localhost", "DNS:localhost,IP:127.0.0.1",
+                                  error)) {
+      startError_ = error;
+      return;
+    }
+    std::vector<test::Listener> listeners = {
+        {"open", false, false, {}, true, 0, "", true},
+        {"implicit", true, false, {}, true, 0, "localhost", true},
+    };
     if (!server_->Start(listeners, {}, error)) startError_ = error;
   }
   static void TearDownTestSuite() { server_.reset(); }
@@ -227,6 +235,41 @@ TEST_F(MailerServerTest, AddressWithALineBreakIsRefusedBeforeAnythingIsSent) {
   EXPECT_EQ(r.statuses.back(), TMailStatus::pmsError);
   EXPECT_EQ(std::count(r.statuses.begin(), r.statuses.end(), TMailStatus::pmsLoginSMTP), 0);
   EXPECT_TRUE(server_->Messages().empty());
+}
+
+TEST_F(MailerServerTest, CertificateSettingsTakeEffect) {
+  struct Case {
+    const char* name;
+    bool verify;
+    bool trustTheServer;
+    bool delivered;
+  } cases[] = {
+      {"checked, unknown certificate", true, false, false},
+      {"checked, certificate trusted by file", true, true, true},
+      {"check turned off", false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_->ClearMessages();
+    TMailer m;
+    Configure(m);
+    m.SetPort(std::to_string(server_->Port("implicit")));
+    m.SetSSL(true);
+    m.Attempts = 1;
+    EXPECT_TRUE(m.VerifyCert());  // on unless the caller turns it off
+    m.SetVerifyCert(c.verify);
+    if (c.trustTheServer) m.SetCertCAFile(server_->CertFile("localhost"));
+    m.AddAddress("bob@example.test");
+    m.Subject = c.name;
+    if (c.delivered) {
+      m.Send(false);
+      EXPECT_EQ(server_->Messages().size(), 1u);
+    } else {
+      EXPECT_THROW(m.Send(false), EMailError);
+      EXPECT_EQ(m.GetLastSmtpError().rfind("SMTP Error: Unable to Login.\r\n", 0), 0u);
+      EXPECT_TRUE(server_->Messages().empty());
+    }
+  }
 }
 
 }  // namespace
