@@ -19,6 +19,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The benchmark encodes the same body again and again, as a batch of
+  // messages with similar attachments does: it keeps the large buffer a body
+  // leaves for the next one.
+  mime::TLargeBufferReuse reuse;
   mime::TMimePart part;
   part.SetPrimary("application");
   part.SetEncoding("base64");

@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // Repeated encodings of one body reuse the large buffer the last one left.
+  mime::TLargeBufferReuse reuse;
   mime::TMimePart part;
   part.SetPrimary("text");
   part.SetEncoding("quoted-printable");

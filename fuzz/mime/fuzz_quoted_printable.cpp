@@ -1,6 +1,7 @@
 // Quoted-printable bodies: whatever the content and line limit, every output
-// line is printable ASCII within the limit plus its soft break, and decoding
-// the lines gives the content back (text: its lines; binary: its bytes).
+// line is printable ASCII within the limit plus its soft break and does not
+// end in a blank, and decoding the lines gives the content back (text: its
+// lines; binary: its bytes).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -56,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Triplets are never split and end in a hexadecimal digit, so a final
     // "=" is always a soft break.
+    // RFC 2045 rule 3: no line ends in a blank, which transports may strip.
+    if (!line.empty() && line.back() == ' ') std::abort();
     soft = !line.empty() && line.back() == '=';
     if (soft) line.remove_suffix(1);
     for (size_t k = 0; k < line.size(); ++k) {

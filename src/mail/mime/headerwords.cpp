@@ -143,6 +143,15 @@ bool NeedsHeaderEncoding(std::string_view text) {
   return false;
 }
 
+bool HasOverlongRun(std::string_view text) {
+  size_t run = 0;
+  for (char c : text) {
+    run = c == ' ' ? 0 : run + 1;
+    if (run > kMaxPlainRun) return true;
+  }
+  return false;
+}
+
 bool HasControlOrHighBytes(std::string_view text) {
   for (unsigned char c : text) {
     if (c < 32 || c >= 127) return true;
@@ -175,7 +184,7 @@ TMimeCharset ChooseWordCharset(std::string_view text, TMimeCharset charset) {
 
 std::string EncodeHeaderText(std::string_view text, TMimeCharset charset) {
   const std::string flat = LineBreaksToBlanks(text);
-  if (!NeedsHeaderEncoding(flat)) return flat;
+  if (!NeedsHeaderEncoding(flat) && !HasOverlongRun(flat)) return flat;
   return EncodeHeaderWords(flat, charset, ChooseWordCharset(flat, charset));
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,12 @@ namespace kurno::mime {
 // quote, or one of ( ) , / : ; < = > ? @ [ \ ]. Blanks and underscores alone
 // never need encoding.
 bool NeedsHeaderEncoding(std::string_view text);
+
+// Header lines are folded at blanks only, and RFC 5322 allows no line over
+// 998 octets: a plain text with a longer run than this without a blank is
+// written as encoded words, which can be cut anywhere.
+inline constexpr size_t kMaxPlainRun = 900;
+bool HasOverlongRun(std::string_view text);
 
 // True when the text holds a byte from 0 to 31 or 127 to 255: what an
 // unstructured header such as Content-Description may not carry raw.
@@ -26,7 +33,8 @@ std::string LineBreaksToBlanks(std::string_view text);
 TMimeCharset ChooseWordCharset(std::string_view text, TMimeCharset charset);
 
 // The text (held in `charset`, line breaks made blanks) unchanged when it
-// needs no encoding, else as encoded words in ChooseWordCharset's charset.
+// needs no encoding and has no overlong run, else as encoded words in
+// ChooseWordCharset's charset.
 std::string EncodeHeaderText(std::string_view text, TMimeCharset charset);
 
 // The text converted from `from` into `wordCharset` and written as encoded

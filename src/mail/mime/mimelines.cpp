@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <numeric>
 #include <utility>
@@ -15,51 +14,56 @@ namespace {
 
 // Large buffers cost more in fresh pages from the kernel than in the encoding
 // that fills them (a 100 MB Base64 body: about 70 ms of page faults beside
-// 25 ms of encoding). The last large buffer freed is kept, one at a time, and
-// handed to the next large buffer made, as a batch of messages with similar
-// attachments asks for again and again.
+// 25 ms of encoding). Only a thread that asks for it (TLargeBufferReuse)
+// keeps the last large buffer it freed for the next large buffer it makes.
 constexpr size_t kKeptBufferMinimum = size_t{1} << 20;
 
-struct KeptBuffer {
-  std::mutex lock;
-  char* data = nullptr;
-  size_t capacity = 0;
-};
-
-// Never destroyed, so that buffers freed by static objects at exit still find
-// it; what it holds goes back to the system with the process.
-KeptBuffer& Kept() {
-  static KeptBuffer* kept = new KeptBuffer;
-  return *kept;
-}
+thread_local TLargeBufferReuse* tReuse = nullptr;
 
 // A kept buffer of at least `capacity` bytes, or none.
 char* TakeKept(size_t capacity, size_t& got) {
-  KeptBuffer& kept = Kept();
-  std::lock_guard guard(kept.lock);
-  if (kept.data == nullptr || kept.capacity < capacity) return nullptr;
-  char* data = kept.data;
-  got = kept.capacity;
-  kept.data = nullptr;
-  kept.capacity = 0;
-  return data;
+  if (tReuse == nullptr) return nullptr;
+  return tReuse->Take(capacity, got);
 }
 
-// Frees `data`, or keeps it when it is large and larger than the one kept.
+// Frees `data`, or keeps it when this thread reuses buffers and it is large.
 void Release(char* data, size_t capacity) {
   if (data == nullptr) return;
-  if (capacity >= kKeptBufferMinimum) {
-    KeptBuffer& kept = Kept();
-    std::lock_guard guard(kept.lock);
-    if (capacity > kept.capacity) {
-      std::swap(data, kept.data);
-      kept.capacity = capacity;
-    }
+  if (tReuse != nullptr && capacity >= kKeptBufferMinimum) {
+    tReuse->Keep(data, capacity);
+    return;
   }
   std::free(data);
 }
 
 }  // namespace
+
+TLargeBufferReuse::TLargeBufferReuse() : outer_(tReuse) {
+  tReuse = this;
+}
+
+TLargeBufferReuse::~TLargeBufferReuse() {
+  tReuse = outer_;
+  std::free(data_);
+}
+
+char* TLargeBufferReuse::Take(size_t capacity, size_t& got) {
+  if (data_ == nullptr || capacity_ < capacity) return nullptr;
+  char* data = data_;
+  got = capacity_;
+  data_ = nullptr;
+  capacity_ = 0;
+  return data;
+}
+
+void TLargeBufferReuse::Keep(char* data, size_t capacity) {
+  // The larger of the two stays.
+  if (capacity > capacity_) {
+    std::swap(data, data_);
+    std::swap(capacity, capacity_);
+  }
+  std::free(data);
+}
 
 TByteBuffer::TByteBuffer(const TByteBuffer& other) {
   Reserve(other.size_);

@@ -8,6 +8,31 @@
 
 namespace kurno::mime {
 
+// Reuse of large buffers on this thread while an instance lives: the largest
+// large buffer (1 MB or more) freed here is kept and handed to the next large
+// buffer made here, instead of going back to the system. A batch of messages
+// with similar attachments asks for the same sizes again and again; a single
+// message gains nothing. Nothing is kept without one, and the kept buffer is
+// freed with it. Instances nest; create and destroy one on the same thread.
+class TLargeBufferReuse {
+ public:
+  TLargeBufferReuse();
+  ~TLargeBufferReuse();
+  TLargeBufferReuse(const TLargeBufferReuse&) = delete;
+  TLargeBufferReuse& operator=(const TLargeBufferReuse&) = delete;
+
+  // The kept buffer when it holds at least `capacity` bytes (its size in
+  // `got`), else nullptr.
+  char* Take(size_t capacity, size_t& got);
+  // Takes ownership of `data`: keeps it or frees it.
+  void Keep(char* data, size_t capacity);
+
+ private:
+  TLargeBufferReuse* outer_;
+  char* data_ = nullptr;
+  size_t capacity_ = 0;
+};
+
 // A growable byte buffer whose new space is not zero-filled first: encoders
 // write megabytes straight into it, and each page is touched once.
 class TByteBuffer {

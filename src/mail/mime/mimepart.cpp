@@ -228,11 +228,12 @@ void TMimePart::EncodePartHeader() {
     FHeaders.Add(disposition);
   }
   if (!FDescription.empty()) {
-    // An unstructured header: raw 8-bit bytes (an accented file name) or line
-    // breaks may not stand in it, everything else may.
+    // An unstructured header: raw 8-bit bytes (an accented file name), line
+    // breaks or a run too long to fold may not stand in it, everything else
+    // may.
     const std::string description = LineBreaksToBlanks(FDescription);
     FHeaders.Add("Content-Description: " +
-                 (HasControlOrHighBytes(description)
+                 (HasControlOrHighBytes(description) || HasOverlongRun(description)
                       ? EncodeHeaderWords(description, FTargetCharset,
                                           ChooseWordCharset(description, FTargetCharset))
                       : description));
