@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace kurno::mime {
 namespace {
 
@@ -86,6 +88,7 @@ TEST(MimeLines, ByteBuffersCopyMoveAndGrow) {
 
 TEST(MimeLines, LargeBuffersAreReusedWithoutMixingContent) {
   const size_t big = 3u << 20;
+  TLargeBufferReuse reuse;
   const char* first = nullptr;
   {
     TByteBuffer a;
@@ -100,6 +103,34 @@ TEST(MimeLines, LargeBuffersAreReusedWithoutMixingContent) {
   TByteBuffer small;
   small.Append("z");
   EXPECT_EQ(small.view(), "z");
+}
+
+// Reuse is the choice of the thread that asks for it: buffers freed on other
+// threads, small ones, or freed after the reuse ended, are not kept.
+TEST(MimeLines, OnlyTheThreadThatAsksKeepsLargeBuffers) {
+  const size_t big = 2u << 20;
+  TLargeBufferReuse reuse;
+  size_t got = 0;
+  std::thread([&] {
+    TByteBuffer other;
+    other.Append(std::string(big, 'o'));
+  }).join();
+  {
+    TByteBuffer small;
+    small.Append(std::string(100, 's'));
+  }
+  EXPECT_EQ(reuse.Take(1, got), nullptr);
+  const char* kept = nullptr;
+  {
+    TByteBuffer mine;
+    mine.Append(std::string(big, 'm'));
+    kept = mine.data();
+  }
+  char* taken = reuse.Take(big, got);
+  EXPECT_EQ(taken, kept);
+  EXPECT_GE(got, big);
+  reuse.Keep(taken, got);                        // handed back, freed with `reuse`
+  EXPECT_EQ(reuse.Take(big * 2, got), nullptr);  // too small for that
 }
 
 }  // namespace

@@ -203,6 +203,9 @@ TEST_F(MailTextWithoutLoss, LongSubjectsAreCutIntoShortWords) {
        "=1B=28B"},
       {"emoji and Japanese without blanks: UTF-8, whole characters", Repeat("😀日本", 100),
        "=?UTF-8?Q?" + Repeat("=F0=9F=98=80=E6=97=A5=E6=9C=AC", 2) + "?=", "", ""},
+      // Folding needs blanks: a plain run too long for one line is encoded.
+      {"2000 letters without a blank", std::string(2000, 'a'),
+       "=?ISO-8859-1?Q?" + std::string(58, 'a') + "?=", "", ""},
   };
   for (const auto& c : cases) {
     TMimeMessage message;
