@@ -1,0 +1,59 @@
+#include "mail/app/startup.h"
+
+namespace kurno::kurnomail {
+
+TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  TCommandLine line;
+  std::vector<const std::string*> positional;
+  for (const auto& a : args) {
+    if (a == "--send") {
+      line.send = true;
+    } else if (a == "--help") {
+      line.help = true;
+    } else {
+      positional.push_back(&a);
+    }
+  }
+  std::string* fields[] = {&line.params.drive, &line.params.modePath, &line.params.recipient,
+                           &line.params.document};
+  for (size_t i = 0; i < positional.size() && i < std::size(fields); ++i) *fields[i] = *positional[i];
+  return line;
+}
+
+std::string_view UsageText() {
+  return "Uso: kurnomail [--send] UNIDADE MODO_E_CONFIGURACAO DESTINATARIO DOCUMENTO_OU_LISTA\n"
+         "\n"
+         "  UNIDADE                letra da unidade de trabalho (por exemplo X)\n"
+         "  MODO_E_CONFIGURACAO    caminho base da configuração; contém a palavra do modo:\n"
+         "                         MAILCOB (lote), MAILBWIN, MAILPED, MAILBALC ou MAILTRO\n"
+         "  DESTINATARIO           endereço de e-mail (ignorado em MAILCOB)\n"
+         "  DOCUMENTO_OU_LISTA     PDF do documento sem \".pdf\", ou a lista do lote (MAILCOB)\n"
+         "\n"
+         "  --send   envia sem janela, como um clique em \"Enviar Email\"; o log vai para a\n"
+         "           saída padrao; código de saída 0 quando todos os e-mails foram enviados,\n"
+         "           1 quando algum falhou\n"
+         "  --help   mostra este texto\n"
+         "\n"
+         "No Linux a unidade D: é a pasta da variável de ambiente KURNO_DRIVE_D.\n";
+}
+
+std::string CaptionSuffixes(std::string_view modePath) {
+  std::string out;
+  for (const auto& m : kModeWords) {
+    if (modePath.find(m.word) != std::string_view::npos) out += m.captionSuffix;
+  }
+  return out;
+}
+
+bool IsBatchMode(std::string_view modePath) {
+  return modePath.find(kBatchModeWord) != std::string_view::npos;
+}
+
+bool IsDocumentMode(std::string_view modePath) {
+  for (const auto& m : kModeWords) {
+    if (m.document && modePath.find(m.word) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace kurno::kurnomail
