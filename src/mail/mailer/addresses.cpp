@@ -107,10 +107,17 @@ std::string InvalidAddressText(std::string_view field, std::string_view address)
   std::string shown;
   for (char c : address) {
     switch (c) {
-      case '\r': shown += "\\r"; break;
-      case '\n': shown += "\\n"; break;
-      case '\0': shown += "\\0"; break;
-      default: shown += c;
+      case '\r':
+        shown += "\\r";
+        break;
+      case '\n':
+        shown += "\\n";
+        break;
+      case '\0':
+        shown += "\\0";
+        break;
+      default:
+        shown += c;
     }
   }
   return "Endere\xc3\xa7o de e-mail inv\xc3\xa1lido: " + std::string(field) + " \"" + shown + "\"";

@@ -98,7 +98,7 @@ void TMailer::BuildMimeMessage() {
     part->DecodedLines().clear();
     part->SetDescription(a.Description);
     part->SetDisposition(a.Disposition == TMailAttachmentDisposition::adAttachment ? "attachment"
-                                                                                    : "inline");
+                                                                                   : "inline");
     if (IsHTML && referenced) part->SetContentID("<" + a.Description + ">");
     // Names are written as encoded words from the charset the caller uses.
     part->SetTargetCharset(IDECharset);

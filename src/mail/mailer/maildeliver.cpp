@@ -47,6 +47,7 @@ void TMailer::RaiseMailError(const std::string& text) {
 void TMailer::RaiseCancelled() {
   // Closing without QUIT: a server holding part of the message data drops it.
   fSMTP->Sock().CloseSocket();
+  fSMTP->ResetCancel();
   fGetLastSmtpError = kCancelledText;
   try {
     MailProcess(TMailStatus::pmsCancelled);
@@ -108,8 +109,7 @@ void TMailer::DeliverMessage() {
   fSMTP->DeliveryStatusNotification.clear();
   if (DeliveryConfirmation) {
     if (fSMTP->FindCap("DSN").empty()) {
-      RaiseMailError(
-          "SMTP Error: The SMTP Server does not support Delivery Status Notification");
+      RaiseMailError("SMTP Error: The SMTP Server does not support Delivery Status Notification");
     }
     fSMTP->DeliveryStatusNotification = {smtp::dsnSucecess, smtp::dsnFailure};
   }
@@ -117,7 +117,10 @@ void TMailer::DeliverMessage() {
   MailProcess(TMailStatus::pmsStartSends);
   const size_t size = fArqMIMe.TextSize();
   const int32_t declared = size > INT32_MAX ? 0 : static_cast<int32_t>(size);
-  TryStep([&] { return fSMTP->MailFrom(From, declared); }, "SMTP Error: Unable to send MailFrom.");
+  const mime::TMimeLines& lines = fMimeMessage->Lines();
+  const bool eightBit = smtp::TSmtpClient::HasEightBit(lines);
+  TryStep([&] { return fSMTP->MailFrom(From, declared, eightBit); },
+          "SMTP Error: Unable to send MailFrom.");
 
   MailProcess(TMailStatus::pmsSendTo);
   for (const auto& e : header.ToList) {
@@ -138,15 +141,22 @@ void TMailer::DeliverMessage() {
   }
 
   MailProcess(TMailStatus::pmsSendData);
-  TryStep([&] { return fSMTP->MailData(fMimeMessage->Lines().ToVector()); },
-          "SMTP Error: Unable to send Mail data.");
-  // The server has the message: from here a cancel no longer undoes it.
+  // The composer's lines go out as they are stored, dot-stuffed on the way:
+  // the message is never copied into a second list.
+  TryStep([&] { return fSMTP->MailData(lines); }, "SMTP Error: Unable to send Mail data.");
+  // The server has the message: from here a cancel no longer undoes it. One
+  // that came in the meantime has closed the connection; the logout is then
+  // left out.
   member.Leave();
-  fCancelled = false;
-  fSMTP->Sock().StopFlag = false;
+  const bool lateCancel = fCancelled.exchange(false);
+  fSMTP->ResetCancel();
 
   MailProcess(TMailStatus::pmsLogoutSMTP);
-  TryStep([&] { return fSMTP->Logout(); }, "SMTP Error: Unable to Logout.");
+  if (lateCancel) {
+    fSMTP->Sock().CloseSocket();
+  } else {
+    TryStep([&] { return fSMTP->Logout(); }, "SMTP Error: Unable to Logout.");
+  }
 
   MailProcess(TMailStatus::pmsDone);
   try {
@@ -163,7 +173,9 @@ void TMailer::Send(bool UseThreadNow) {
     StartThreadedDelivery();
     return;
   }
+  // A cancel of an earlier send does not reach this one.
   fCancelled = false;
+  fSMTP->ResetCancel();
   DeliverMessage();
 }
 

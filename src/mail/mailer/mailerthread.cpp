@@ -61,7 +61,9 @@ void TCancelGroup::CancelAll() {
   std::lock_guard<std::mutex> hold(lock_);
   for (TMailer* m : members_) {
     m->fCancelled = true;
-    m->fSMTP->Sock().Interrupt();
+    // Ends a wait in progress at once and closes the connection, so that a
+    // message cut short is never completed.
+    m->fSMTP->Cancel();
   }
 }
 

@@ -4,7 +4,7 @@ namespace kurno::mailer {
 namespace {
 
 constexpr const char* kStatusNames[] = {
-    "pmsStartProcess", "pmsConfigHeaders", "pmsAddingMimeParts", "pmsLoginSMTP", "pmsStartSends",
+    "pmsStartProcess", "pmsConfigHeaders", "pmsAddingMimeParts", "pmsLoginSMTP",   "pmsStartSends",
     "pmsSendTo",       "pmsSendCC",        "pmsSendBCC",         "pmsSendReplyTo", "pmsSendData",
     "pmsLogoutSMTP",   "pmsDone",          "pmsError",           "pmsCancelled",
 };
