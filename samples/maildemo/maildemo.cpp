@@ -96,12 +96,12 @@ int main(int argc, char** argv) {
   // The server's certificate is checked; CA_FILE makes its own issuer trusted.
   smtp.Sock().SSL().CertCAFile = caFile;
 
-  bool ok = Step("login", smtp.Login(), smtp) &&
-            Step("mail from",
-                 smtp.MailFrom(from, static_cast<int32_t>(bytes),
-                               smtp::TSmtpClient::HasEightBit(lines)),
-                 smtp) &&
-            Step("rcpt to", smtp.MailTo(to), smtp) && Step("data", smtp.MailData(lines), smtp);
+  bool ok =
+      Step("login", smtp.Login(), smtp) &&
+      Step("mail from",
+           smtp.MailFrom(from, static_cast<int32_t>(bytes), smtp::TSmtpClient::HasEightBit(lines)),
+           smtp) &&
+      Step("rcpt to", smtp.MailTo(to), smtp) && Step("data", smtp.MailData(lines), smtp);
   Step("quit", smtp.Logout(), smtp);
   return ok ? 0 : 1;
 }

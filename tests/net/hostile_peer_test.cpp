@@ -8,6 +8,8 @@
 // after kPeerSafetyMs and closes: a client that waited past its own bound
 // then reports a closed connection instead of a time-out, which the tests
 // tell apart, so no assertion measures time.
+#include "net/support/hostile_peer.h"
+
 #include <gtest/gtest.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -24,7 +26,6 @@
 #include "mail/net/iptext.h"
 #include "mail/net/sockerrors.h"
 #include "mail/smtp/smtpclient.h"
-#include "net/support/hostile_peer.h"
 #include "net/support/test_pki.h"
 
 namespace kurno::smtp {
@@ -113,7 +114,8 @@ class HostilePeerTest : public ::testing::Test {
   static void SetUpTestSuite() {
     pki_ = std::make_unique<test::TestPki>();
     ASSERT_TRUE(pki_->ok());
-    server_ = pki_->Issue("server", {"mail.test", {"DNS:localhost", "DNS:mail.test", "IP:127.0.0.1"}});
+    server_ =
+        pki_->Issue("server", {"mail.test", {"DNS:localhost", "DNS:mail.test", "IP:127.0.0.1"}});
     ASSERT_FALSE(server_.certFile.empty());
   }
   static void TearDownTestSuite() { pki_.reset(); }
@@ -385,8 +387,7 @@ TEST_F(HostilePeerTest, CommandArgumentsWithLineBreaksAreRefused) {
       {"RCPT TO with LF", [](TSmtpClient& c) { return c.MailTo("b@y.test>\nDATA"); },
        "O destinatário"},
       {"RCPT TO with NUL", [&](TSmtpClient& c) { return c.MailTo(nul); }, "O destinatário"},
-      {"VRFY with CR", [](TSmtpClient& c) { return c.Verify("bob\rRSET"); },
-       "O argumento de VRFY"},
+      {"VRFY with CR", [](TSmtpClient& c) { return c.Verify("bob\rRSET"); }, "O argumento de VRFY"},
       {"ETRN with LF", [](TSmtpClient& c) { return c.Etrn("x.test\nQUIT"); },
        "O argumento de ETRN"},
   };
@@ -422,8 +423,9 @@ TEST_F(HostilePeerTest, CommandArgumentsWithLineBreaksAreRefused) {
 // before dot-stuffing, so it can never end the data; no bare LF or CR
 // reaches the wire. The composer's line list goes out the same way.
 TEST_F(HostilePeerTest, MessageLinesCannotEndTheData) {
-  const std::vector<std::string> items = {"Subject: x", "", "hello\r\n.\r\nMAIL FROM:<spoof@x>",
-                                          "bare\nLF", "lone\rCR", ".lead", "end\r\n"};
+  const std::vector<std::string> items = {
+      "Subject: x", "",       "hello\r\n.\r\nMAIL FROM:<spoof@x>", "bare\nLF", "lone\rCR",
+      ".lead",      "end\r\n"};
   const std::string expected =
       "Subject: x\r\n\r\nhello\r\n..\r\nMAIL FROM:<spoof@x>\r\nbare\r\nLF\r\nlone\r\nCR\r\n"
       "..lead\r\nend\r\n";
@@ -499,18 +501,42 @@ TEST_F(HostilePeerTest, HostChecksCannotBeSideStepped) {
     bool accepted;
   };
   const Case cases[] = {
-      {"common name only, no subjectAltName", {"localhost", {}}, "127.0.0.1", "localhost",
-       nullptr, false},
-      {"partial wildcard", {"w", {"DNS:w*.example.test"}}, "127.0.0.1", "127.0.0.1",
-       "www.example.test", false},
-      {"whole-label wildcard", {"w", {"DNS:*.example.test"}}, "127.0.0.1", "127.0.0.1",
-       "mail.example.test", true},
-      {"zone-qualified IPv6 literal", {"other", {"DNS:other.test"}}, "127.0.0.1", "127.0.0.1",
-       "fe80::1%lo", false},
-      {"octal literal, certificate for its decimal reading", {"x", {"IP:127.0.0.10"}},
-       "127.0.0.8", "127.0.0.010", nullptr, false},
-      {"octal literal, certificate for the address connected to", {"x", {"IP:127.0.0.8"}},
-       "127.0.0.8", "127.0.0.010", nullptr, true},
+      {"common name only, no subjectAltName",
+       {"localhost", {}},
+       "127.0.0.1",
+       "localhost",
+       nullptr,
+       false},
+      {"partial wildcard",
+       {"w", {"DNS:w*.example.test"}},
+       "127.0.0.1",
+       "127.0.0.1",
+       "www.example.test",
+       false},
+      {"whole-label wildcard",
+       {"w", {"DNS:*.example.test"}},
+       "127.0.0.1",
+       "127.0.0.1",
+       "mail.example.test",
+       true},
+      {"zone-qualified IPv6 literal",
+       {"other", {"DNS:other.test"}},
+       "127.0.0.1",
+       "127.0.0.1",
+       "fe80::1%lo",
+       false},
+      {"octal literal, certificate for its decimal reading",
+       {"x", {"IP:127.0.0.10"}},
+       "127.0.0.8",
+       "127.0.0.010",
+       nullptr,
+       false},
+      {"octal literal, certificate for the address connected to",
+       {"x", {"IP:127.0.0.8"}},
+       "127.0.0.8",
+       "127.0.0.010",
+       nullptr,
+       true},
   };
   int n = 0;
   for (const auto& k : cases) {
@@ -537,10 +563,10 @@ TEST(AddressLiteralForCertificates, WhatTheResolverReadsAsAnAddress) {
     bool address;
   };
   const Case cases[] = {
-      {"127.0.0.1", true},     {"127.0.0.010", true}, {"2130706433", true},
-      {"0x7f.1", true},        {"::1", true},         {"fe80::1%lo", true},
-      {"mail.example", false}, {"localhost", false},  {"cafe", false},
-      {"1.2.3.example", false}, {"", false},          {"mail.test.", false},
+      {"127.0.0.1", true},      {"127.0.0.010", true}, {"2130706433", true},
+      {"0x7f.1", true},         {"::1", true},         {"fe80::1%lo", true},
+      {"mail.example", false},  {"localhost", false},  {"cafe", false},
+      {"1.2.3.example", false}, {"", false},           {"mail.test.", false},
   };
   for (const auto& k : cases) EXPECT_EQ(net::LooksLikeAddress(k.host), k.address) << k.host;
 }

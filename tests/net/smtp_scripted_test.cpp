@@ -238,10 +238,18 @@ TEST(SmtpLogin, SizeLimitTakesOnlyDigits) {
     int32_t maxSize;
   };
   const Case cases[] = {
-      {"SIZE 1000", 1000},        {"SIZE 35882577  ", 35882577}, {"SIZE", 0},
-      {"SIZE 12a", 0},            {"SIZE -5", 0},                {"SIZE +5", 0},
-      {"SIZE 1e6", 0},            {"SIZE 0x10", 0},              {"SIZE 2147483647", 2147483647},
-      {"SIZE 2147483648", 0},     {"SIZE 99999999999", 0},       {"SIZE 1 000", 0},
+      {"SIZE 1000", 1000},
+      {"SIZE 35882577  ", 35882577},
+      {"SIZE", 0},
+      {"SIZE 12a", 0},
+      {"SIZE -5", 0},
+      {"SIZE +5", 0},
+      {"SIZE 1e6", 0},
+      {"SIZE 0x10", 0},
+      {"SIZE 2147483647", 2147483647},
+      {"SIZE 2147483648", 0},
+      {"SIZE 99999999999", 0},
+      {"SIZE 1 000", 0},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.cap);

@@ -177,7 +177,8 @@ bool TTlsOpenSSL::LoadPkcs12(const std::string& bytes, const std::string& what) 
   EVP_PKEY_free(key);
   X509_free(cert);
   sk_X509_pop_free(chain, X509_free);
-  if (!ok) return SettingFailed("The PKCS#12 " + what + " cannot be loaded (or its password is wrong)");
+  if (!ok)
+    return SettingFailed("The PKCS#12 " + what + " cannot be loaded (or its password is wrong)");
   return true;
 }
 
@@ -217,14 +218,15 @@ bool TTlsOpenSSL::LoadKeys() {
   }
   if (!PFXfile.empty()) {
     std::string bytes;
-    if (!ReadWholeFile(PFXfile, bytes)) return SettingFailed("The PKCS#12 file " + PFXfile + " cannot be read");
+    if (!ReadWholeFile(PFXfile, bytes))
+      return SettingFailed("The PKCS#12 file " + PFXfile + " cannot be read");
     if (!LoadPkcs12(bytes, "file " + PFXfile)) return false;
   }
   if (!PFX.empty() && !LoadPkcs12(PFX, "data")) return false;
-  const bool hasCert = !CertificateFile.empty() || !Certificate.empty() || !PFXfile.empty() ||
-                       !PFX.empty();
-  const bool hasKey = !PrivateKeyFile.empty() || !PrivateKey.empty() || !PFXfile.empty() ||
-                      !PFX.empty();
+  const bool hasCert =
+      !CertificateFile.empty() || !Certificate.empty() || !PFXfile.empty() || !PFX.empty();
+  const bool hasKey =
+      !PrivateKeyFile.empty() || !PrivateKey.empty() || !PFXfile.empty() || !PFX.empty();
   if (hasCert != hasKey) {
     SetError(TTlsErrorKind::Setting, -1,
              hasCert ? "A client certificate is set without its private key"
@@ -268,7 +270,8 @@ bool TTlsOpenSSL::PrepareContext() {
     if (!FSsl) ok = CheckLibraryError() && SettingFailed("The TLS channel cannot be made");
   }
   if (!ok) {
-    if (lastErrorKind_ == TTlsErrorKind::None) SetError(TTlsErrorKind::Library, -1, "TLS setup failed");
+    if (lastErrorKind_ == TTlsErrorKind::None)
+      SetError(TTlsErrorKind::Library, -1, "TLS setup failed");
     FreeChannelObjects();
   }
   return ok;
@@ -294,7 +297,8 @@ bool TTlsOpenSSL::SetHostCheck() {
   // A name must be in the subjectAltName (a common name alone is not
   // accepted, as browsers and current libraries do), and a wildcard only as
   // a whole left-most label.
-  SSL_set_hostflags(FSsl, X509_CHECK_FLAG_NEVER_CHECK_SUBJECT | X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+  SSL_set_hostflags(FSsl,
+                    X509_CHECK_FLAG_NEVER_CHECK_SUBJECT | X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
   if (literal) {
     // The resolver may read the text otherwise than it looks ("127.0.0.010"
     // is octal there): the address checked is the one connected to.
@@ -310,7 +314,8 @@ bool TTlsOpenSSL::SetHostCheck() {
 
 bool TTlsOpenSSL::WaitForChannel(int sslError) {
   const int left = socket_->RemainingMs();
-  const bool ready = sslError == SSL_ERROR_WANT_WRITE ? socket_->CanWrite(left) : socket_->CanRead(left);
+  const bool ready =
+      sslError == SSL_ERROR_WANT_WRITE ? socket_->CanWrite(left) : socket_->CanRead(left);
   if (ready) return true;
   const int code = socket_->LastError();
   if (code == WSAECONNABORTED) {
@@ -328,9 +333,9 @@ void TTlsOpenSSL::DescribeHandshakeFailure(int sslError) {
   unsigned long code = 0;
   std::string text = QueueText(&code);
   if (VerifyCert && verify != X509_V_OK) {
-    SetError(TTlsErrorKind::Verify, static_cast<int>(verify),
-             std::string("Certificate verification failed: ") +
-                 X509_verify_cert_error_string(verify));
+    SetError(
+        TTlsErrorKind::Verify, static_cast<int>(verify),
+        std::string("Certificate verification failed: ") + X509_verify_cert_error_string(verify));
   } else if (code != 0) {
     SetError(TTlsErrorKind::Library, static_cast<int>(code), text);
   } else {
@@ -382,9 +387,9 @@ bool TTlsOpenSSL::Connect() {
   if (VerifyCert) {
     long verify = SSL_get_verify_result(FSsl);
     if (verify != X509_V_OK) {
-      SetError(TTlsErrorKind::Verify, static_cast<int>(verify),
-               std::string("Certificate verification failed: ") +
-                   X509_verify_cert_error_string(verify));
+      SetError(
+          TTlsErrorKind::Verify, static_cast<int>(verify),
+          std::string("Certificate verification failed: ") + X509_verify_cert_error_string(verify));
       FreeChannelObjects();
       return false;
     }

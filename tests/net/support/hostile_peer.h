@@ -26,8 +26,8 @@ struct ServerTls {
   std::string keyFile;
   int minVersion = 0;  // TLS1_2_VERSION and so on; 0: the library's default
   int maxVersion = 0;
-  std::string ciphers;     // TLS 1.2 list; empty: the library's default
-  int securityLevel = -1;  // -1: the library's default
+  std::string ciphers;       // TLS 1.2 list; empty: the library's default
+  int securityLevel = -1;    // -1: the library's default
   std::string clientCaFile;  // when set, a client certificate is required
 };
 
@@ -79,8 +79,7 @@ class HostilePeer {
   // bindIp: a loopback address of the peer's choosing (127.0.0.8, say).
   // recvBuffer: a small socket receive buffer, so a peer that stops reading
   // fills it quickly (0: the system's).
-  explicit HostilePeer(Script script, const std::string& bindIp = "127.0.0.1",
-                       int recvBuffer = 0);
+  explicit HostilePeer(Script script, const std::string& bindIp = "127.0.0.1", int recvBuffer = 0);
   ~HostilePeer();
   HostilePeer(const HostilePeer&) = delete;
   HostilePeer& operator=(const HostilePeer&) = delete;

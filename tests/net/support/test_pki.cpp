@@ -130,9 +130,9 @@ std::string TestPki::Pkcs12(const std::string& name, const Credentials& c,
                             const std::string& password) {
   EVP_PKEY* key = ReadPem<EVP_PKEY>(c.keyFile, PEM_read_bio_PrivateKey);
   X509* cert = ReadPem<X509>(c.certFile, PEM_read_bio_X509);
-  PKCS12* p12 = key && cert ? PKCS12_create(password.c_str(), name.c_str(), key, cert, nullptr, 0,
-                                            0, 0, 0, 0)
-                            : nullptr;
+  PKCS12* p12 =
+      key && cert ? PKCS12_create(password.c_str(), name.c_str(), key, cert, nullptr, 0, 0, 0, 0, 0)
+                  : nullptr;
   const std::string path = dir_ + "/" + name + ".p12";
   bool ok = false;
   if (p12) {
