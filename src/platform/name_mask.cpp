@@ -47,6 +47,10 @@ constexpr char32_t kCasePairs[][2] = {
 void Decode(std::string_view utf8, std::vector<char32_t>& out) {
   out.clear();
   for (size_t p = 0; p < utf8.size();) {
+    if (static_cast<unsigned char>(utf8[p]) < 0x80) {  // most names are ASCII
+      out.push_back(static_cast<unsigned char>(utf8[p++]));
+      continue;
+    }
     const size_t before = p;
     char32_t c = codepage::NextCodePoint(utf8, p);
     // Each invalid byte is a character of its own, distinct from a real
@@ -100,6 +104,9 @@ NameMask::NameMask(std::string_view mask) {
     }
   }
   expr_ = std::move(m);
+  // "*" and "*.*", the commonest masks, match every name: no need to walk.
+  const std::vector<char32_t> kStarDotStar = {kDosStar, kDosDot, kStar};
+  everyName_ = expr_ == std::vector<char32_t>{kStar} || expr_ == kStarDotStar;
 }
 
 // A simulation of the mask as an automaton: one state per position in the
@@ -107,6 +114,7 @@ NameMask::NameMask(std::string_view mask) {
 // product of the two lengths, whatever the mask holds.
 bool NameMask::Matches(std::string_view nameUtf8) const {
   if (expr_.empty()) return false;
+  if (everyName_) return true;
   // Scratch space kept between calls: a listing matches every name of a
   // folder against the same few masks.
   thread_local std::vector<char32_t> name;

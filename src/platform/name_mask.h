@@ -22,6 +22,7 @@ class NameMask {
 
  private:
   std::vector<char32_t> expr_;  // folded code points and the operators
+  bool everyName_ = false;
 };
 
 // The upper-case form of a letter, for comparing names without regard to

@@ -1,9 +1,9 @@
 // TDM.Espera on the fake clock: the wait is counted in slices, never slept.
 #include <gtest/gtest.h>
 
+#include "platform/ui.h"
 #include "runner/dm.h"
 #include "support/fake_clock.h"
-#include "platform/ui.h"
 
 namespace kurno {
 namespace {

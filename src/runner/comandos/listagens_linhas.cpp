@@ -1,6 +1,7 @@
 #include "runner/comandos/listagens_linhas.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <numeric>
@@ -130,17 +131,37 @@ std::vector<size_t> OrdemDosNomes(const std::vector<std::string>& textos,
   if (!chaves) throw KurnoError("EOSError", chaves.error().message);
   // All keys in one buffer: one allocation instead of one per name.
   std::string todas;
-  todas.reserve(textos.size() * 48);
+  todas.reserve(textos.size() * 40);
   std::vector<size_t> fim(textos.size());
   for (size_t i = 0; i < textos.size(); ++i) {
     (*chaves)->Append(textos[i], todas);
     fim[i] = todas.size();
   }
-  auto chave = [&](size_t i) {
-    const size_t a = i == 0 ? 0 : fim[i - 1];
-    return std::string_view(todas).substr(a, fim[i] - a);
+  // Each item carries its key's first eight bytes as a number, so that most
+  // comparisons of a sort touch neither the buffer nor memcmp.
+  struct Item {
+    uint64_t prefixo;
+    uint32_t inicio;
+    uint32_t tamanho;
+    size_t indice;
   };
-  std::sort(ordem.begin(), ordem.end(), [&](size_t a, size_t b) { return chave(a) < chave(b); });
+  if (todas.size() > UINT32_MAX) throw KurnoError("EOutOfMemory", "Too many names to order");
+  std::vector<Item> itens(textos.size());
+  for (size_t i = 0; i < textos.size(); ++i) {
+    const size_t a = i == 0 ? 0 : fim[i - 1];
+    uint64_t prefixo = 0;
+    for (size_t b = 0; b < 8; ++b) {
+      prefixo = (prefixo << 8) | (a + b < fim[i] ? static_cast<unsigned char>(todas[a + b]) : 0u);
+    }
+    itens[i] = Item{prefixo, static_cast<uint32_t>(a), static_cast<uint32_t>(fim[i] - a), i};
+  }
+  const char* base = todas.data();
+  std::sort(itens.begin(), itens.end(), [base](const Item& x, const Item& y) {
+    if (x.prefixo != y.prefixo) return x.prefixo < y.prefixo;
+    return std::string_view(base + x.inicio, x.tamanho) <
+           std::string_view(base + y.inicio, y.tamanho);
+  });
+  for (size_t i = 0; i < itens.size(); ++i) ordem[i] = itens[i].indice;
   return ordem;
 }
 
