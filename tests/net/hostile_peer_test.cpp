@@ -18,6 +18,9 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -112,13 +115,25 @@ void Respond(PeerConnection& p, const Server& s) {
 class HostilePeerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // The system's TLS configuration lowered as far as it goes, before the
+    // library first reads it: the program's own floor must hold by itself.
+    conf_ = (std::filesystem::temp_directory_path() /
+             ("kurno-openssl-" + std::to_string(::getpid()) + ".cnf"))
+                .string();
+    std::ofstream(conf_) << "openssl_conf = init\n[init]\nssl_conf = ssl\n[ssl]\n"
+                            "system_default = sys\n[sys]\nMinProtocol = TLSv1\n"
+                            "CipherString = DEFAULT:@SECLEVEL=0\n";
+    ::setenv("OPENSSL_CONF", conf_.c_str(), 1);
     pki_ = std::make_unique<test::TestPki>();
     ASSERT_TRUE(pki_->ok());
     server_ =
         pki_->Issue("server", {"mail.test", {"DNS:localhost", "DNS:mail.test", "IP:127.0.0.1"}});
     ASSERT_FALSE(server_.certFile.empty());
   }
-  static void TearDownTestSuite() { pki_.reset(); }
+  static void TearDownTestSuite() {
+    pki_.reset();
+    std::filesystem::remove(conf_);
+  }
 
   void SetUp() override { LastData().clear(); }
 
@@ -150,10 +165,12 @@ class HostilePeerTest : public ::testing::Test {
 
   static std::unique_ptr<test::TestPki> pki_;
   static test::Credentials server_;
+  static std::string conf_;
 };
 
 std::unique_ptr<test::TestPki> HostilePeerTest::pki_;
 test::Credentials HostilePeerTest::server_;
+std::string HostilePeerTest::conf_;
 
 // 1. Bytes the server sends after its 220 to STARTTLS, in the same packet,
 // would be read as the protected EHLO reply: the session ends instead,
@@ -294,7 +311,11 @@ TEST_F(HostilePeerTest, EveryWaitEnds) {
            p.SendRaw(std::string(1, ch));
            p.Sleep(40);
          }
-         p.Hold();
+         // An honest server from here on: a client that let the dribble
+         // renew its wait would log in.
+         p.ReadLine();
+         p.Send("250 mail.test\r\n");
+         p.Drain();
        },
        [](TSmtpClient& c) { return c.Login(); }},
       {"server stops reading during DATA",
@@ -592,8 +613,16 @@ TEST_F(HostilePeerTest, ProtocolFloorAndForwardSecrecy) {
   ServerTls tls12 = Tls();
   tls12.maxVersion = TLS1_2_VERSION;
   const Case cases[] = {
-      {"TLS 1.1 server, client's security level lowered", tls11,
+      {"TLS 1.1 server", tls11, nullptr, false},
+      {"TLS 1.1 server, client's security level lowered too", tls11,
        [](net::TCustomTls& t) { t.Ciphers = "DEFAULT:@SECLEVEL=0"; }, false},
+      // The peer does speak TLS 1.1: the refusals above are the floor's.
+      {"TLS 1.1 server, client opted in", tls11,
+       [](net::TCustomTls& t) {
+         t.SSLType = net::LT_TLSv1_1;
+         t.AllowLegacyProtocols = true;
+       },
+       true},
       {"TLS 1.2 without forward secrecy", rsaKeyExchange, nullptr, false},
       {"TLS 1.2 with ECDHE", tls12, nullptr, true},
   };

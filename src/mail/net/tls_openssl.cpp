@@ -253,7 +253,13 @@ bool TTlsOpenSSL::PrepareContext() {
     return false;
   }
   bool ok = SetProtocolRange();
-  if (ok && !Ciphers.empty() && SSL_CTX_set_cipher_list(Fctx, Ciphers.c_str()) != 1) {
+  // The versions before 1.2 have none of the default list's AEAD suites: an
+  // opted-in old version gets the forward-secret CBC suites it can use.
+  std::string ciphers = Ciphers;
+  if (SSLType != LT_all && SSLType != LT_TLSv1_2 && Ciphers == kForwardSecretCiphers) {
+    ciphers += ":ECDHE+AES:DHE+AES";
+  }
+  if (ok && !ciphers.empty() && SSL_CTX_set_cipher_list(Fctx, ciphers.c_str()) != 1) {
     ok = SettingFailed("The cipher list \"" + Ciphers + "\" is refused");
   }
   if (ok) {
