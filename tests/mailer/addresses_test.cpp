@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "mailer_support.h"
 
 namespace kurno::mailer {
@@ -54,6 +56,18 @@ TEST(Addresses, NamedEntryCannotSmuggleAnAddress) {
   EXPECT_EQ(BareAddress(entry), "real@x.test");
   EXPECT_EQ(BareAddress(NamedEntry("a <evil@x.test> b", "real@x.test")), "real@x.test");
   EXPECT_EQ(BareAddress(" bob@x.test "), "bob@x.test");
+}
+
+// Whatever a display name holds, the entry delivers to its own address.
+TEST(Addresses, NoNameReachesTheEnvelope) {
+  const std::string alphabet = "\"\\<>,;:() a@\r\n\t\x80\xc3\xa9'";
+  std::mt19937 random(15);
+  for (int i = 0; i < 20000; ++i) {
+    std::string name;
+    const int length = static_cast<int>(random() % 12);
+    for (int k = 0; k < length; ++k) name += alphabet[random() % alphabet.size()];
+    ASSERT_EQ(BareAddress(NamedEntry(name, "real@x.test")), "real@x.test") << name;
+  }
 }
 
 TEST(Addresses, DelimitedTextQuotesWhatNeedsIt) {
