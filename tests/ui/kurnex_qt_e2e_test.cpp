@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "support/process.h"
@@ -24,9 +25,13 @@ std::string Kurnex() {
 
 // The environment for a run: nothing of the test's own display.
 std::vector<std::string> Ambiente(std::vector<std::string> extra) {
-  std::vector<std::string> e = {
-      "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "KURNEX_UI=", "KURNO_CODEPAGE="};
-  e.insert(e.end(), extra.begin(), extra.end());
+  std::vector<std::string> e = extra;
+  for (std::string vazia :
+       {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "KURNEX_UI=", "KURNO_CODEPAGE="}) {
+    bool dado = false;
+    for (const auto& x : extra) dado |= x.rfind(vazia, 0) == 0;
+    if (!dado) e.push_back(vazia);
+  }
   return e;
 }
 
@@ -39,8 +44,8 @@ TEST(QtSobDemanda, AFexRunMapsNoQtLibrary) {
   WriteFile(d / "instr.txt", "FEX|" + (d / "instr.txt") + "\r\n");
   // A display is there and Qt is asked for: still nothing of Qt is loaded,
   // since nothing is shown.
-  const RunResult r =
-      Run({Kurnex(), d / "instr.txt"}, Ambiente({"LD_DEBUG=files", "KURNEX_UI=qt", "DISPLAY=:0"}));
+  const RunResult r = kurno::testing::Run(
+      {Kurnex(), d / "instr.txt"}, Ambiente({"LD_DEBUG=files", "KURNEX_UI=qt", "DISPLAY=:0"}));
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(ReadFile(d / "instr.ret"), "True\r\n");
   EXPECT_NE(r.err.find("file=libc.so"), std::string::npos) << "LD_DEBUG gave nothing to read";
@@ -51,8 +56,8 @@ TEST(QtSobDemanda, AFexRunMapsNoQtLibrary) {
 TEST(QtSobDemanda, ADialogLoadsTheLibraryAndAnUnreachableDisplayFallsBack) {
   TempDir d;
   WriteFile(d / "instr.txt", "OPNF|" + d.path().string() + "/|TXT\r\n");
-  const RunResult r = Run({Kurnex(), d / "instr.txt"},
-                          Ambiente({"LD_DEBUG=files", "KURNEX_UI=qt", "DISPLAY=:9999"}));
+  const RunResult r = kurno::testing::Run(
+      {Kurnex(), d / "instr.txt"}, Ambiente({"LD_DEBUG=files", "KURNEX_UI=qt", "DISPLAY=:9999"}));
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(ReadFile(d / "instr.ret"), "False\r\n");  // the console cancels
   EXPECT_NE(r.err.find("libkurno_qtui.so"), std::string::npos);
@@ -83,7 +88,7 @@ TEST_P(Queda, OneLineOnStandardErrorThenTheConsole) {
   fs::permissions(d / "kurnex", fs::perms::owner_all);
   if (c.biblioteca) WriteFile(d / "libkurno_qtui.so", c.biblioteca);
   WriteFile(d / "instr.txt", "OPND|" + d.path().string() + "|Escolha\r\n");
-  const RunResult r = Run({d / "kurnex", d / "instr.txt"}, Ambiente(c.ambiente));
+  const RunResult r = kurno::testing::Run({d / "kurnex", d / "instr.txt"}, Ambiente(c.ambiente));
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(ReadFile(d / "instr.ret"), "False\r\n");
   EXPECT_EQ(Linhas(r.err), 1) << r.err;
@@ -103,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(QtSobDemanda, ConsoleChosenShowsTheQuestionAndAnswersNo) {
   TempDir d;
   WriteFile(d / "instr.txt", "OPND|" + d.path().string() + "|Escolha\r\n");
-  const RunResult r = Run({Kurnex(), d / "instr.txt"}, Ambiente({"KURNEX_UI=console"}));
+  const RunResult r =
+      kurno::testing::Run({Kurnex(), d / "instr.txt"}, Ambiente({"KURNEX_UI=console"}));
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.err, "");  // asked for: no line about it
   EXPECT_EQ(ReadFile(d / "instr.ret"), "False\r\n");
