@@ -54,8 +54,7 @@ class MailerServerTest : public ::testing::Test {
   static void SetUpTestSuite() {
     server_ = std::make_unique<test::SmtpServerProcess>();
     std::string error;
-    if (!server_->MakeCertificate("localhost", "localhost", "DNS:localhost,IP:127.0.0.1",
-                                  error)) {
+    if (!server_->MakeCertificate("localhost", "localhost", "DNS:localhost,IP:127.0.0.1", error)) {
       startError_ = error;
       return;
     }
@@ -235,6 +234,35 @@ TEST_F(MailerServerTest, AddressWithALineBreakIsRefusedBeforeAnythingIsSent) {
   EXPECT_EQ(r.statuses.back(), TMailStatus::pmsError);
   EXPECT_EQ(std::count(r.statuses.begin(), r.statuses.end(), TMailStatus::pmsLoginSMTP), 0);
   EXPECT_TRUE(server_->Messages().empty());
+}
+
+// A cancel in the middle of the message data: the server never gets the
+// final dot, so no message is stored, and the next send goes through.
+TEST_F(MailerServerTest, CancelDuringTheDataLeavesNoMessage) {
+  TMailer m;
+  Configure(m);
+  m.AddAddress("bob@example.test");
+  m.Subject = "cancelado";
+  std::istringstream big(std::string(2u << 20, '\x33'));
+  m.AddAttachment(&big, "grande.bin", TMailAttachmentDisposition::adAttachment);
+  bool inData = false;
+  int dataSends = 0;
+  m.OnMailProcess = [&](const TMailer&, TMailStatus s) { inData = s == TMailStatus::pmsSendData; };
+  m.SMTP().Sock().OnMonitor = [&](net::TBaseSocket*, bool writing, const void*, int) {
+    if (writing && inData && ++dataSends == 20) m.Cancel();
+  };
+  EXPECT_THROW(m.Send(false), EMailCancelled);
+  EXPECT_EQ(m.GetLastSmtpError(), "Envio cancelado.");
+  EXPECT_GE(dataSends, 20);
+
+  TMailer next;
+  Configure(next);
+  next.AddAddress("bob@example.test");
+  next.Subject = "depois";
+  next.Send(false);
+  const auto saved = server_->Messages();
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_NE(saved.front().eml.find("Subject: depois"), std::string::npos);
 }
 
 TEST_F(MailerServerTest, CertificateSettingsTakeEffect) {
