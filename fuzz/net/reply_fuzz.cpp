@@ -2,12 +2,14 @@
 // arbitrary bytes in arbitrary packets: a 0xFF byte in the input cuts it
 // into the pieces written to the connection one at a time, each read out
 // before the next arrives. A piece that starts with 0xFE is a flood: its
-// next byte N repeats the rest of the piece 64 * (N + 1) times in one go, so
+// next byte N repeats the rest of the piece 64 * (N + 1) times (up to
+// 1.5 MiB) in one go, so
 // floods of continuation lines, long lines and packets of many short lines
 // reach the reply limits.
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -21,8 +23,10 @@ namespace {
 
 std::string Expand(std::string_view piece) {
   if (piece.size() < 2 || static_cast<unsigned char>(piece[0]) != 0xFE) return std::string(piece);
-  const size_t times = 64 * (static_cast<size_t>(static_cast<unsigned char>(piece[1])) + 1);
   std::string_view unit = piece.substr(2);
+  // Up to 1.5 MiB: past the reply's byte cap, and cheap enough per run.
+  const size_t wanted = 64 * (static_cast<size_t>(static_cast<unsigned char>(piece[1])) + 1);
+  const size_t times = std::min(wanted, (3u << 19) / std::max<size_t>(unit.size(), 1));
   std::string out;
   out.reserve(unit.size() * times);
   for (size_t i = 0; i < times; ++i) out += unit;

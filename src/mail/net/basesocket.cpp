@@ -81,7 +81,7 @@ int TBaseSocket::RemainingMs() const {
 }
 
 void TBaseSocket::DiscardReceived() {
-  lineBuffer_.clear();
+  ClearLineBuffer();
   lastCR_ = lastLF_ = false;
 }
 
@@ -93,7 +93,7 @@ void TBaseSocket::SetFamily(TSocketFamily f) {
 void TBaseSocket::SetSocket(os::Handle h) {
   ResetLastError();
   socket_ = h;
-  lineBuffer_.clear();
+  ClearLineBuffer();
   lastCR_ = lastLF_ = false;
   GetSins();
   ip6used_ = os::AddressFamily(remoteSin_) == os::Family::IP6;
@@ -223,7 +223,7 @@ void TBaseSocket::CreateSocketFor(const os::Address& sin) {
   recvCounter_ = sendCounter_ = 0;
   ResetLastError();
   if (socket_ != os::kInvalidHandle) return;
-  lineBuffer_.clear();
+  ClearLineBuffer();
   bound_ = false;
   ip6used_ = os::AddressFamily(sin) == os::Family::IP6;
   socket_ = os::Create(ip6used_ ? os::Family::IP6 : os::Family::IP4, GetSocketType());
@@ -248,7 +248,7 @@ void TBaseSocket::Bind(const std::string& ip, const std::string& port) {
     if (LastError() == 0) {
       SockCheck(os::Bind(socket_, sin));
       GetSins();
-      lineBuffer_.clear();
+      ClearLineBuffer();
       bound_ = true;
     }
   }
@@ -280,7 +280,7 @@ void TBaseSocket::Connect(const std::string& ip, const std::string& port) {
       }
       if (LastError() == 0) GetSins();
     }
-    lineBuffer_.clear();
+    ClearLineBuffer();
     lastCR_ = lastLF_ = false;
   }
   ExceptCheck();
@@ -420,7 +420,7 @@ bool TBaseSocket::CanRead(int timeout) {
 }
 
 bool TBaseSocket::CanReadEx(int timeout) {
-  if (!lineBuffer_.empty()) return true;
+  if (!LineBuffer().empty()) return true;
   return CanRead(timeout);
 }
 
@@ -432,6 +432,7 @@ std::string TBaseSocket::RecvPacket(int timeout) {
   ResetLastError();
   BeginDeadline(timeout);
   std::string result;
+  CompactLineBuffer();
   if (!lineBuffer_.empty()) {
     result.swap(lineBuffer_);
   } else {
@@ -458,10 +459,48 @@ std::string TBaseSocket::RecvPacket(int timeout) {
   return result;
 }
 
+void TBaseSocket::ClearLineBuffer() {
+  lineBuffer_.clear();
+  lineOffset_ = 0;
+}
+
+void TBaseSocket::CompactLineBuffer() {
+  if (lineOffset_ == 0) return;
+  lineBuffer_.erase(0, lineOffset_);
+  lineOffset_ = 0;
+}
+
+bool TBaseSocket::TakeBufferedLine(const std::string& terminator, bool anyLineEnd,
+                                   std::string& line) {
+  std::string_view buffered = LineBuffer();
+  // The partner of a lone CR or LF that ended the last line is no line end.
+  if (ConvertLineEnd && !buffered.empty() &&
+      ((lastCR_ && buffered[0] == '\n') || (lastLF_ && buffered[0] == '\r'))) {
+    buffered.remove_prefix(1);
+    ++lineOffset_;
+  }
+  lastCR_ = lastLF_ = false;
+  const LineEnd end = FindLineEnd(buffered, terminator, anyLineEnd);
+  if (!end.found || (MaxLineLength != 0 && end.pos > static_cast<size_t>(MaxLineLength))) {
+    return false;
+  }
+  line.assign(buffered.substr(0, end.pos));
+  lineOffset_ += end.pos + end.length;
+  lastCR_ = end.loneCR;
+  lastLF_ = end.loneLF;
+  if (lineOffset_ >= lineBuffer_.size()) ClearLineBuffer();
+  return true;
+}
+
 std::string TBaseSocket::RecvTerminated(int timeout, const std::string& terminator) {
   ResetLastError();
   if (terminator.empty()) return {};
   const bool anyLineEnd = ConvertLineEnd && terminator == "\r\n";
+  std::string line;
+  if (!LineBuffer().empty() && TakeBufferedLine(terminator, anyLineEnd, line)) {
+    ExceptCheck();
+    return line;
+  }
   std::string work;
   LineEnd end;
   int remaining = timeout;
@@ -517,7 +556,7 @@ void TBaseSocket::Purge() {
     // already closed (after QUIT, say) ends the wait at once.
     bool more = !lineBuffer_.empty() || WaitingData() > 0 || CanRead(1);
     while (more) {
-      lineBuffer_.clear();
+      ClearLineBuffer();
       RecvPacket(0);
       if (LastError() != 0) break;
       more = !lineBuffer_.empty() || WaitingData() > 0 || CanRead(0);
@@ -525,7 +564,7 @@ void TBaseSocket::Purge() {
   } catch (const ESocketError&) {
     // Discarding is best effort; the close goes on.
   }
-  lineBuffer_.clear();
+  ClearLineBuffer();
   ResetLastError();
 }
 

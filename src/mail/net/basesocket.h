@@ -113,7 +113,8 @@ class TBaseSocket {
   // 64-bit: a long session or one large message passes 2 GiB.
   int64_t RecvCounter() const { return recvCounter_; }
   int64_t SendCounter() const { return sendCounter_; }
-  const std::string& LineBuffer() const { return lineBuffer_; }
+  // Received bytes not yet taken by a read.
+  std::string_view LineBuffer() const { return std::string_view(lineBuffer_).substr(lineOffset_); }
 
   // Options wait in a queue until a handle exists.
   void SetDelayedOption(const TSocketOption& option);
@@ -188,6 +189,11 @@ class TBaseSocket {
 
  private:
   void ApplyOption(const TSocketOption& option);
+  void ClearLineBuffer();
+  // Drops the bytes already taken from the front of the buffer.
+  void CompactLineBuffer();
+  // A whole line already in the buffer, taken without a receive.
+  bool TakeBufferedLine(const std::string& terminator, bool anyLineEnd, std::string& line);
   bool WaitReady(bool forWrite, int timeout);
 
   os::Handle socket_ = os::kInvalidHandle;
@@ -205,7 +211,11 @@ class TBaseSocket {
   os::Handle waker_ = os::kInvalidHandle;
   uint32_t deadlineStart_ = 0;
   int deadlineMs_ = -1;
+  // Bytes before lineOffset_ were already taken: lines are cut from a
+  // buffered packet without moving the rest, so a packet of many short
+  // lines costs time in proportion to its size.
   std::string lineBuffer_;
+  size_t lineOffset_ = 0;
   std::vector<TSocketOption> pendingOptions_;
   os::Address localSin_;
   os::Address remoteSin_;
