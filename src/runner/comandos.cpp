@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "runner/comandos/arquivos.h"
+#include "runner/comandos/programas.h"
 #include "runner/comandos/dialogos.h"
 #include "runner/comandos/edoc.h"
 #include "runner/comandos/inscricao.h"
@@ -19,22 +20,22 @@ namespace c = comandos;
 //
 // word, kind, fields read, result text, direct mode, instruction, direct
 constexpr TabelaComandos kTabela = {{
-    {"EXE", trPrograma, 1, false, true, nullptr, nullptr},
-    {"EXEF", trArquivo, 1, false, false, nullptr, nullptr},
-    {"CLOSE", trFecha, 1, false, false, nullptr, nullptr},
-    {"CMD", trComando, 0, false, true, nullptr, nullptr},
-    {"REN", trRenomeia, 2, false, true, nullptr, nullptr},
+    {"EXE", trPrograma, 1, false, true, c::EXE, c::EXEDireto},
+    {"EXEF", trArquivo, 1, false, false, c::EXEF, nullptr},
+    {"CLOSE", trFecha, 1, false, false, c::CLOSE, nullptr},
+    {"CMD", trComando, 0, false, true, c::CMD, c::CMDDireto},
+    {"REN", trRenomeia, 2, false, true, c::REN, c::RENDireto},
     {"DIR", trDir, 1, false, true, c::DIR, c::DIRDireto},
     {"DIRF", trDirF, 2, false, true, c::DIRF, c::DIRFDireto},
     {"DIRD", trDirD, 3, false, true, c::DIRD, c::DIRDDireto},
     {"DELF", trDelF, 2, false, true, c::DELF, c::DELFDireto},
-    {"DELT", trDelTree, 1, false, true, nullptr, nullptr},
-    {"COP", trCopia, 2, false, true, nullptr, nullptr},
+    {"DELT", trDelTree, 1, false, true, c::DELT, c::DELTDireto},
+    {"COP", trCopia, 2, false, true, c::COP, c::COPDireto},
     {"VIE", trValida_IE, 2, false, true, c::VIE, c::VIEDireto},
     {"FEX", trFExist, 1, false, true, c::FEX, c::FEXDireto},
-    {"IMP", trImprime, 0, false, false, nullptr, nullptr},
-    {"COPM", trCopiaM, 2, false, false, nullptr, nullptr},
-    {"COPS", trCopiaS, 2, false, false, nullptr, nullptr},
+    {"IMP", trImprime, 0, false, false, c::CMD, nullptr},
+    {"COPM", trCopiaM, 2, false, false, c::COPM, nullptr},
+    {"COPS", trCopiaS, 2, false, false, c::COPS, nullptr},
     {"OPND", trOpenDir, 2, true, true, c::OPND, c::OPNDDireto},
     {"OPNF", trOpenFile, 1, true, false, c::OPNF, nullptr},
     {"SAVF", trSaveFile, 1, true, false, c::SAVF, nullptr},
@@ -42,11 +43,11 @@ constexpr TabelaComandos kTabela = {{
     {"INID", trIniD, 2, true, false, c::INID, nullptr},
     {"STATM", trStatM, 3, true, false, c::STATM, nullptr},
     {"VERS", trVers, 2, false, false, c::VERS, nullptr},
-    {"QUIT", trFecha2, 1, false, false, nullptr, nullptr},
-    {"EXEM", trProgramaM, 1, false, false, nullptr, nullptr},
+    {"QUIT", trFecha2, 1, false, false, c::QUIT, nullptr},
+    {"EXEM", trProgramaM, 1, false, false, c::EXEM, nullptr},
     {"FUSO", trFuso, 0, true, false, c::FUSO, nullptr},
     {"FEXNFE", trFExistEDOC, 1, false, false, c::FEXNFE, nullptr},
-    {"TESTE", trTeste, 1, false, false, nullptr, nullptr},
+    {"TESTE", trTeste, 1, false, false, c::TESTE, nullptr},
     {"EDOCS", trEDOCS, 3, false, false, c::EDOCS, nullptr},
     {"EDOCC", trEDOCC, 3, false, false, c::EDOCC, nullptr},
 }};
