@@ -121,8 +121,8 @@ class Janelas : public ::testing::Test {
   void SetUp() override {
     const char* d = std::getenv("DISPLAY");
     antes_ = d ? std::optional<std::string>(d) : std::nullopt;
-    ASSERT_FALSE(x_.display().empty()) << "Xvfb did not start (is the xvfb package installed?)";
-    ::setenv("DISPLAY", x_.display().c_str(), 1);
+    ASSERT_FALSE(x_->display().empty()) << "Xvfb did not start (is the xvfb package installed?)";
+    ::setenv("DISPLAY", x_->display().c_str(), 1);
   }
   void TearDown() override {
     if (antes_) {
@@ -133,14 +133,22 @@ class Janelas : public ::testing::Test {
   }
   std::string Log() const { return ReadFile(k_.Caminho("janela.log")); }
 
-  static Xvfb x_;
+  // One server for the suite, started when the suite runs (not when the
+  // tests are only listed).
+  static void SetUpTestSuite() { x_ = new Xvfb; }
+  static void TearDownTestSuite() {
+    delete x_;
+    x_ = nullptr;
+  }
+
+  static Xvfb* x_;
   std::optional<std::string> antes_;
   RodaKurnex k_;
 };
-Xvfb Janelas::x_;
+Xvfb* Janelas::x_ = nullptr;
 
 TEST_F(Janelas, CloseReachesTheWindowWhoseTitleMatchesInAnotherCase) {
-  Janela j(x_.display(), "Bloco de Notas - nota.txt", "", k_.Caminho("janela.log"));
+  Janela j(x_->display(), "Bloco de Notas - nota.txt", "", k_.Caminho("janela.log"));
   ASSERT_TRUE(j.pronta());
   EXPECT_EQ(k_.Instrucoes("CLOSE|BLOCO DE NOTAS - NOTA.TXT"), 0);
   EXPECT_EQ(k_.Retorno(), "True\r\n");
@@ -151,7 +159,7 @@ TEST_F(Janelas, CloseReachesTheWindowWhoseTitleMatchesInAnotherCase) {
 }
 
 TEST_F(Janelas, QuitEndsTheWindowsProcess) {
-  Janela j(x_.display(), "Emissor de Notas", "", k_.Caminho("janela.log"));
+  Janela j(x_->display(), "Emissor de Notas", "", k_.Caminho("janela.log"));
   ASSERT_TRUE(j.pronta());
   EXPECT_EQ(k_.Instrucoes("QUIT|emissor de notas"), 0);
   EXPECT_EQ(k_.Retorno(), "True\r\n");
@@ -164,7 +172,7 @@ TEST_F(Janelas, QuitEndsTheWindowsProcess) {
 // An unknown title reaches no window: the window then gets exactly the one
 // close request that names it, and its process was not ended before.
 TEST_F(Janelas, UnknownTitleChangesNothing) {
-  Janela j(x_.display(), "Caixa", "", k_.Caminho("janela.log"));
+  Janela j(x_->display(), "Caixa", "", k_.Caminho("janela.log"));
   ASSERT_TRUE(j.pronta());
   EXPECT_EQ(k_.Instrucoes("CLOSE|Nada Com Este Titulo\r\nQUIT|Caixa 2"), 0);
   EXPECT_EQ(k_.Retorno(), "True\r\n");
@@ -176,13 +184,13 @@ TEST_F(Janelas, UnknownTitleChangesNothing) {
 
 TEST_F(Janelas, AccentedTitlesMatch) {
   {
-    Janela j(x_.display(), "Relatório Fiscal — Março", "", k_.Caminho("janela.log"));
+    Janela j(x_->display(), "Relatório Fiscal — Março", "", k_.Caminho("janela.log"));
     ASSERT_TRUE(j.pronta());
     EXPECT_EQ(k_.Instrucoes(kBom + "CLOSE|RELATÓRIO FISCAL — MARÇO"), 0);
     ASSERT_TRUE(WIFEXITED(j.Fim()));
   }
   // Only WM_NAME, in ISO 8859-1 ("Cálculo").
-  Janela j(x_.display(), "", "C\xe1lculo", k_.Caminho("janela.log"));
+  Janela j(x_->display(), "", "C\xe1lculo", k_.Caminho("janela.log"));
   ASSERT_TRUE(j.pronta());
   EXPECT_EQ(k_.Instrucoes(kBom + "CLOSE|CÁLCULO"), 0);
   ASSERT_TRUE(WIFEXITED(j.Fim()));
