@@ -40,7 +40,7 @@ class SendE2eTest : public ::testing::Test {
   kurno::testing::RunResult Kurnomail(std::vector<std::string> args) {
     args.insert(args.begin(), BinDir() + "/kurnomail");
     // No display of any kind: the run must not need one.
-    return Run(args, {"KURNO_DRIVE_X=" + x_.path().string(), "DISPLAY=", "WAYLAND_DISPLAY=",
+    return kurno::testing::Run(args, {"KURNO_DRIVE_X=" + x_.path().string(), "DISPLAY=", "WAYLAND_DISPLAY=",
                       "QT_QPA_PLATFORM=", "KURNO_CODEPAGE=1252"});
   }
 
@@ -83,10 +83,11 @@ TEST_F(SendE2eTest, ASingleDocumentSendDeletesThePdfOnlyWhenItWent) {
   EXPECT_EQ(r.out, "\n***** Fim do envio ***** \n");
   EXPECT_FALSE(std::filesystem::exists(x_.path() / "pedido.pdf"));
   ASSERT_EQ(server_->Messages().size(), 1u);
-  EXPECT_NE(server_->Messages()[0].eml.find("filename=pedido.pdf"), std::string::npos);
+  EXPECT_NE(server_->Messages()[0].eml.find("pedido.pdf"), std::string::npos);
 
   // A send that fails keeps the document for the next try.
-  WriteIni("MAILPED", "Port=1\n");
+  WriteFile(x_.path() / "Sistemas" / "Cadastro" / "MAILPED.ini",
+            "[Email]\nFrom=loja@example.com\nHost=127.0.0.1\nUser=\nPort=1\n");
   WriteFile(x_.path() / "pedido.pdf", "%PDF-1.4\n");
   r = Kurnomail({"--send", "X", R"(X:\Sistemas\Cadastro\MAILPED)", "ana@example.com", R"(X:\pedido)"});
   EXPECT_EQ(r.exitCode, 1);

@@ -218,8 +218,12 @@ TEST_F(WindowTest, SingleSendWithAPdfAndAPicture) {
 }
 
 TEST_F(WindowTest, BatchOfThreeWithAnUndefinedRecipient) {
-  WriteIni("MAILCOB", "open", "Subject=Boleto - 0\r\nAttach=X:\\img\\logo.png\r\n");
+  WriteIni("MAILCOB", "open",
+           "Subject=Boleto - 0\r\nAttach=X:\\img\\logo.png\r\nBodyFile=X:\\corpo.txt\r\n");
   WriteFile(x_.path() / "img" / "logo.png", "\x89PNG\r\n\x1a\nlogo");
+  WriteFile(x_.path() / "corpo.txt",
+            "Prezado cliente,\r\n\r\nsegue em anexo o boleto do m\xEAs.\r\n\r\nAtenciosamente,\r\n"
+            "Financeiro\r\n");
   WriteFile(x_.path() / "b1.pdf", "%PDF b1");
   WriteFile(x_.path() / "b3.pdf", "%PDF b3");
   WriteFile(x_.path() / "lote.txt",
@@ -404,7 +408,7 @@ TEST_F(WindowTest, ThePickerAppendsTheChosenFile) {
   QTimer::singleShot(0, dialog, [&] {
     EXPECT_EQ(S(dialog->windowTitle()), "Seleciona arquivo");
     dialog->selectFile(QString::fromStdString(chosen));
-    dialog->accept();
+    QMetaObject::invokeMethod(dialog, "accept");
   });
   Click("Button1");
   EXPECT_EQ(S(Child<QLineEdit>("edtAnexos")->text()), "X:\\a.pdf;" + chosen);

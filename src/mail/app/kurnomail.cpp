@@ -64,7 +64,7 @@ constexpr size_t kMinRedactedLength = 4;
 }  // namespace
 
 std::string RightsNotice(int year) {
-  return "Copyright © " + std::to_string(year) + " Kurno Sistemas. Todos os direitos reservados.";
+  return "© " + std::to_string(year) + " Kurno Sistemas Ltda.";
 }
 
 std::string GetAppVersion() { return KURNO_APP_VERSION; }

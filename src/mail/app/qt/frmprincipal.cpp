@@ -14,6 +14,9 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include "mail/app/log_texts.h"
 
@@ -206,9 +209,17 @@ void TfrmPrincipal::SetBody(std::string_view t) {
   mBody_->setPlainText(text);
 }
 
-void TfrmPrincipal::ClearLog() { mLog_->clear(); }
+void TfrmPrincipal::ClearLog() {
+  mLog_->clear();
+  logLines_ = 0;
+}
 void TfrmPrincipal::AppendLog(std::string_view line) {
-  mLog_->appendPlainText(Q(line));
+  // Block by block: an empty first line must stay a line of its own, which
+  // appending to an empty document would fold into the next.
+  QTextCursor cursor(mLog_->document());
+  cursor.movePosition(QTextCursor::End);
+  if (logLines_++ > 0) cursor.insertBlock();
+  cursor.insertText(Q(line));
   mLog_->verticalScrollBar()->setValue(mLog_->verticalScrollBar()->maximum());
 }
 

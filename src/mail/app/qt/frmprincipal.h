@@ -67,6 +67,7 @@ class TfrmPrincipal : public QWidget, public IMailView {
   QLabel* panel1_ = nullptr;
 
   std::unique_ptr<TKurnoMailController> controller_;
+  int logLines_ = 0;
   bool shown_ = false;
   bool closeWhenIdle_ = false;
 };
