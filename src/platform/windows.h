@@ -13,7 +13,8 @@ enum class Request {
 
 // Posts `request`, without waiting, to the first top-level window whose
 // title matches `title` (TitlesMatch). The value is whether a window
-// matched; where no window system is reachable there is no window. The
+// matched; an empty title matches no window, and where no window system is
+// reachable there is no window. The
 // window-system library is loaded only when this is first called.
 Result<bool> PostToWindow(std::string_view title, Request request);
 

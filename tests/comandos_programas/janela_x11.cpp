@@ -14,7 +14,7 @@ void DesenhaJanela(const std::string& display, const std::string& netName,
   Display* d = XOpenDisplay(display.c_str());
   if (!d) return;
   Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 50, 50, 0, 0, 0);
-  if (!netName.empty()) {
+  if (!netName.empty() || wmName.empty()) {
     XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False),
                     XInternAtom(d, "UTF8_STRING", False), 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(netName.data()),

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "janela_x11.h"
@@ -174,12 +175,16 @@ TEST_F(Janelas, QuitEndsTheWindowsProcess) {
 TEST_F(Janelas, UnknownTitleChangesNothing) {
   Janela j(x_->display(), "Caixa", "", k_.Caminho("janela.log"));
   ASSERT_TRUE(j.pronta());
-  EXPECT_EQ(k_.Instrucoes("CLOSE|Nada Com Este Titulo\r\nQUIT|Caixa 2"), 0);
+  Janela semTitulo(x_->display(), "", "", k_.Caminho("sem-titulo.log"));
+  ASSERT_TRUE(semTitulo.pronta());
+  EXPECT_EQ(k_.Instrucoes("CLOSE|Nada Com Este Titulo\r\nQUIT|Caixa 2\r\nCLOSE||\r\nQUIT||"), 0);
   EXPECT_EQ(k_.Retorno(), "True\r\n");
   EXPECT_EQ(k_.Instrucoes("CLOSE|caixa"), 0);
   const int fim = j.Fim();
   ASSERT_TRUE(WIFEXITED(fim)) << fim;
   EXPECT_EQ(Log(), "fechar\n");
+  // The untitled window got nothing from the empty titles.
+  EXPECT_FALSE(std::filesystem::exists(k_.Caminho("sem-titulo.log")));
 }
 
 TEST_F(Janelas, AccentedTitlesMatch) {

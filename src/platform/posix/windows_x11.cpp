@@ -187,6 +187,9 @@ class Session {
 }  // namespace
 
 Result<bool> PostToWindow(std::string_view title, Request request) {
+  // An empty title would name whichever untitled window comes first, most
+  // often some program's hidden helper window: it names none.
+  if (title.empty()) return false;
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) return false;
   const Xlib* x = LoadXlib();
