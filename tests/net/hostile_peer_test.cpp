@@ -172,7 +172,7 @@ std::unique_ptr<test::TestPki> HostilePeerTest::pki_;
 test::Credentials HostilePeerTest::server_;
 std::string HostilePeerTest::conf_;
 
-// 1. Bytes the server sends after its 220 to STARTTLS, in the same packet,
+// Bytes the server sends after its 220 to STARTTLS, in the same packet,
 // would be read as the protected EHLO reply: the session ends instead,
 // before any AUTH.
 TEST_F(HostilePeerTest, StartTlsResponseInjectionEndsTheSession) {
@@ -189,12 +189,11 @@ TEST_F(HostilePeerTest, StartTlsResponseInjectionEndsTheSession) {
   EXPECT_EQ(c->ResultString(), kInjectionText);
   EXPECT_EQ(c->ResultCode(), 0);
   EXPECT_FALSE(c->Sock().SSL().SSLEnabled());
-  const auto lines = peer.Finish();
-  EXPECT_FALSE(test::AnyStartsWith(lines, "AUTH"));
-  EXPECT_FALSE(test::AnyStartsWith(lines, "EHLO client.test") && lines.size() > 2);
+  // Nothing after STARTTLS: no EHLO and no AUTH.
+  EXPECT_EQ(peer.Finish(), (std::vector<std::string>{"EHLO client.test", "STARTTLS"}));
 }
 
-// 2. With TLS asked for, credentials go only inside TLS; without TLS asked
+// With TLS asked for, credentials go only inside TLS; without TLS asked
 // for, plain AUTH, and Login is false whenever authentication failed.
 TEST_F(HostilePeerTest, CredentialsOnlyInsideTlsWhenTlsWasAsked) {
   struct Case {
@@ -251,7 +250,7 @@ TEST_F(HostilePeerTest, CredentialsOnlyInsideTlsWhenTlsWasAsked) {
   }
 }
 
-// 3. Every wait ends within the client's bound: a TLS read that finds only
+// Every wait ends within the client's bound: a TLS read that finds only
 // a session ticket or part of a record, a handshake the server never
 // finishes (ConnectionTimeout 0), a server that dribbles a byte at a time,
 // and a server that stops reading during DATA.
@@ -347,7 +346,7 @@ TEST_F(HostilePeerTest, EveryWaitEnds) {
   }
 }
 
-// 4. A reply is capped in lines and bytes; the per-line limit counts the
+// A reply is capped in lines and bytes; the per-line limit counts the
 // line, not the packet that brought many short lines.
 TEST_F(HostilePeerTest, RepliesAreBounded) {
   struct Case {
@@ -392,7 +391,7 @@ TEST_F(HostilePeerTest, RepliesAreBounded) {
   }
 }
 
-// 5a. Arguments holding CR, LF or NUL are refused: false, a clear text,
+// Arguments holding CR, LF or NUL are refused: false, a clear text,
 // nothing sent.
 TEST_F(HostilePeerTest, CommandArgumentsWithLineBreaksAreRefused) {
   struct Case {
@@ -440,7 +439,7 @@ TEST_F(HostilePeerTest, CommandArgumentsWithLineBreaksAreRefused) {
   }
 }
 
-// 5b. SMTP smuggling: an item holding line breaks is split into lines
+// SMTP smuggling: an item holding line breaks is split into lines
 // before dot-stuffing, so it can never end the data; no bare LF or CR
 // reaches the wire. The composer's line list goes out the same way.
 TEST_F(HostilePeerTest, MessageLinesCannotEndTheData) {
@@ -471,7 +470,7 @@ TEST_F(HostilePeerTest, MessageLinesCannotEndTheData) {
   }
 }
 
-// 5c. BODY=8BITMIME is declared for 8-bit content to a server that offers
+// BODY=8BITMIME is declared for 8-bit content to a server that offers
 // 8BITMIME, and only then.
 TEST_F(HostilePeerTest, EightBitBodyIsDeclared) {
   const std::vector<std::string> plain = {"Subject: x", "", "ascii"};
@@ -511,7 +510,7 @@ TEST_F(HostilePeerTest, EightBitBodyIsDeclared) {
   }
 }
 
-// 6. The certificate's name or address check cannot be side-stepped.
+// The certificate's name or address check cannot be side-stepped.
 TEST_F(HostilePeerTest, HostChecksCannotBeSideStepped) {
   struct Case {
     const char* name;
@@ -592,7 +591,7 @@ TEST(AddressLiteralForCertificates, WhatTheResolverReadsAsAnAddress) {
   for (const auto& k : cases) EXPECT_EQ(net::LooksLikeAddress(k.host), k.address) << k.host;
 }
 
-// 7. TLS 1.2 is the program's floor and forward secrecy its default,
+// TLS 1.2 is the program's floor and forward secrecy its default,
 // whatever the system's library configuration says.
 TEST_F(HostilePeerTest, ProtocolFloorAndForwardSecrecy) {
   const auto rsa = pki_->Issue("rsa", {"localhost", {"IP:127.0.0.1"}, true});
@@ -648,7 +647,7 @@ TEST_F(HostilePeerTest, ProtocolFloorAndForwardSecrecy) {
   EXPECT_NE(c->Sock().LastErrorDesc().find("AllowLegacyProtocols"), std::string::npos);
 }
 
-// 8. The monitor sees the AUTH commands with the credentials masked; the
+// The monitor sees the AUTH commands with the credentials masked; the
 // server gets them whole.
 TEST_F(HostilePeerTest, MonitorNeverSeesCredentials) {
   const std::string token = mime::Base64Encode(std::string("\0alice\0s3cret-pass", 18));
@@ -699,7 +698,7 @@ TEST_F(HostilePeerTest, MonitorNeverSeesCredentials) {
   }
 }
 
-// 9. A send longer than an int goes out whole, and the counters are
+// A send longer than an int goes out whole, and the counters are
 // 64-bit. The 2 GiB buffer is untouched anonymous memory (the kernel's
 // shared zero page), so the test costs time, not memory.
 TEST(LongSend, MoreThanAnIntGoesOutWhole) {
