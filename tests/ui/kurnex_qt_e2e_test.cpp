@@ -105,6 +105,20 @@ INSTANTIATE_TEST_SUITE_P(
         CasoQueda{"no display", nullptr, {}, "não há tela"},
         CasoQueda{"unknown choice", nullptr, {"KURNEX_UI=gtk"}, "KURNEX_UI=\"gtk\""}));
 
+TEST(QtSobDemanda, APlatformQtLacksFallsBackInsteadOfEndingTheRun) {
+  // Qt ends the process when it cannot start its platform; the library
+  // finds that out first.
+  TempDir d;
+  WriteFile(d / "instr.txt", "SAVF|" + d.path().string() + "/|PDF\r\n");
+  const RunResult r = kurno::testing::Run({Kurnex(), d / "instr.txt"},
+                                          Ambiente({"KURNEX_UI=qt", "QT_QPA_PLATFORM=nenhuma"}));
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(ReadFile(d / "instr.ret"), "False\r\n");
+  EXPECT_EQ(r.err,
+            "kurnex: interface gráfica indisponível, usando o console: o Qt não tem a plataforma "
+            "\"nenhuma\"\n");
+}
+
 TEST(QtSobDemanda, ConsoleChosenShowsTheQuestionAndAnswersNo) {
   TempDir d;
   WriteFile(d / "instr.txt", "OPND|" + d.path().string() + "|Escolha\r\n");
