@@ -8,6 +8,7 @@
 
 #include "qt_apoio.h"
 #include "ui/faixa_gradiente.h"
+#include "ui/imagens.h"
 #include "ui/mensagens.h"
 
 namespace kurno::testing {
@@ -237,6 +238,29 @@ TEST(Janela, EveryKindShowsItsPictureAndBandColour) {
     EXPECT_EQ(janela.CorFaixa(), qtui::CorInicial(tipo, QApplication::palette()));
     EXPECT_EQ(janela.findChild<qtui::FaixaGradiente*>("Grad_Botao")->Inicio(), janela.CorFaixa());
     Captura(&janela, "tipo_" + std::to_string(static_cast<int>(tipo)));
+  }
+}
+
+TEST(Imagens, PicturesAndGlyphsAreDrawnAtThePixelRatioOfTheScreen) {
+  App();
+  for (const char* nome : {"ATENCAO", "ERRO", "INFORMA", "CONFIRMA"}) {
+    for (qreal razao : {1.0, 2.0}) {
+      const QPixmap p = qtui::Figura(nome, QSize(43, 41), razao);
+      ASSERT_FALSE(p.isNull()) << nome;
+      // Device pixels for the ratio: drawn from the vector, not scaled up.
+      EXPECT_EQ(p.size(), QSize(43, 41) * razao) << nome;
+      EXPECT_EQ(p.devicePixelRatio(), razao);
+      const QImage img = p.toImage();
+      EXPECT_EQ(img.pixelColor(img.width() / 2, img.height() / 2).alpha(), 255) << nome;
+      EXPECT_EQ(img.pixelColor(0, 0).alpha(), 0) << nome;  // transparent around
+    }
+  }
+  EXPECT_TRUE(qtui::Figura("", QSize(43, 41), 1.0).isNull());       // MsSimples
+  EXPECT_TRUE(qtui::Figura("OUTRA", QSize(43, 41), 1.0).isNull());  // no such picture
+  for (const auto& b : kBotoesTabela) {
+    const QIcon icone = qtui::Glifo(b.botao);
+    EXPECT_FALSE(icone.isNull()) << b.nome;
+    EXPECT_TRUE(icone.availableSizes().contains(QSize(32, 32))) << b.nome;
   }
 }
 
