@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/oscall.h"
 #include "runner/roda_kurnex.h"
 
 namespace kurno::testing {
@@ -157,6 +159,23 @@ TEST_F(Programas, MissingProgramFailsAtOnce) {
   // A file that cannot be executed is a failure seen at once too.
   EXPECT_EQ(k_.Instrucoes("EXEM|" + k_.Caminho("sem-permissao")), 0);
   EXPECT_EQ(k_.Retorno(), "False\r\n");
+}
+
+// The system refuses a new process (too many already): False at once,
+// and the next start goes through.
+TEST_F(Programas, RefusedStartIsAFailure) {
+  oscall::Reset();
+  oscall::FailNext(oscall::Call::kSpawn, 1, EAGAIN);
+  EXPECT_EQ(k_.Instrucoes("EXEM|" + prog_ + "|x"), 0);
+  EXPECT_EQ(k_.Retorno(), "False\r\n");
+  EXPECT_FALSE(sfs::exists(saida_));
+  EXPECT_EQ(k_.Instrucoes("EXEM|" + prog_ + "|y"), 0);
+  EXPECT_EQ(k_.Retorno(), "True\r\n");
+  auto v = Espera(saida_);
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->args, std::vector<std::string>{"y"});
+  EXPECT_EQ(oscall::Attempts(oscall::Call::kSpawn), 2u);
+  oscall::Reset();
 }
 
 TEST_F(Programas, CmdAndImpStartTheLine) {
