@@ -53,7 +53,9 @@ class UiSobDemanda : public IUiService {
     if (escolha != "qt" && !escolha.empty()) {
       porque = "KURNEX_UI=\"" + escolha + "\" não é \"console\" nem \"qt\"";
     } else if (escolha.empty() && Ambiente("DISPLAY").empty() &&
-               Ambiente("WAYLAND_DISPLAY").empty() && Ambiente("QT_QPA_PLATFORM").empty()) {
+               Ambiente("WAYLAND_DISPLAY").empty()) {
+      // Qt's offscreen platform is no display: nobody could answer a window
+      // there, and the run would wait for ever. Only KURNEX_UI=qt asks for it.
       porque = "não há tela (DISPLAY e WAYLAND_DISPLAY vazios)";
     } else {
       auto ui = CarregaUiPlugin(CaminhoUiPlugin());

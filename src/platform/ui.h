@@ -70,9 +70,9 @@ class ConsoleUi : public IUiService {
 
 // The implementation for this run, chosen by KURNEX_UI: "console", or "qt"
 // (the Qt library beside the program); unset or empty: Qt when a display is
-// available. Nothing is loaded here: the choice is made, and Qt loaded, the
-// first time something is shown. When Qt cannot be used the console takes
-// over, after one line on standard error saying why.
+// set (DISPLAY or WAYLAND_DISPLAY). Nothing is loaded here: the choice is
+// made, and Qt loaded, the first time something is shown. When Qt cannot be
+// used the console takes over, after one line on standard error saying why.
 std::unique_ptr<IUiService> CreateUiService();
 
 }  // namespace kurno

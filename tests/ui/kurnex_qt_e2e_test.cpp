@@ -103,6 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoQueda{"missing", nullptr, {"KURNEX_UI=qt", "DISPLAY=:0"}, "libkurno_qtui.so"},
         CasoQueda{"broken", "not a library", {"KURNEX_UI=qt", "DISPLAY=:0"}, "libkurno_qtui.so"},
         CasoQueda{"no display", nullptr, {}, "não há tela"},
+        // Offscreen windows could never be answered: not taken on its own.
+        CasoQueda{"offscreen", nullptr, {"QT_QPA_PLATFORM=offscreen"}, "não há tela"},
         CasoQueda{"unknown choice", nullptr, {"KURNEX_UI=gtk"}, "KURNEX_UI=\"gtk\""}));
 
 TEST(QtSobDemanda, APlatformQtLacksFallsBackInsteadOfEndingTheRun) {
