@@ -890,6 +890,7 @@ TEST_F(HostilePeerTest, CancelFromAnotherThreadEndsAWaitInProgress) {
     EXPECT_EQ(c->ResultString(), kCancelledText);
     EXPECT_EQ(c->ResultCode(), 0);
     EXPECT_EQ(c->Sock().Socket(), net::os::kInvalidHandle);
+    EXPECT_FALSE(c->Sock().SSL().SSLEnabled());  // no channel left on a closed handle
     // Sticky until reset: the next operation fails at once, sending nothing.
     EXPECT_FALSE(c->NoOp());
     EXPECT_EQ(c->LastFailure(), TSmtpFailure::Cancelled);

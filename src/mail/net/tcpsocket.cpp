@@ -32,6 +32,11 @@ void TTcpSocket::CloseSocket() {
   AbortSocket();
 }
 
+void TTcpSocket::AbortSocket() {
+  if (ssl_->SSLEnabled()) ssl_->Shutdown();
+  TBaseSocket::AbortSocket();
+}
+
 int TTcpSocket::WaitingData() {
   if (ssl_->SSLEnabled() && Socket() != os::kInvalidHandle) {
     int n = ssl_->WaitingData();

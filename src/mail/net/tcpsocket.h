@@ -23,6 +23,9 @@ class TTcpSocket : public TBaseSocket {
 
   void Connect(const std::string& ip, const std::string& port) override;
   void CloseSocket() override;
+  // Ends the TLS channel too before the handle goes: a channel left behind
+  // would later write to whatever the handle's number then belongs to.
+  void AbortSocket() override;
   int WaitingData() override;
   std::string GetErrorDescEx() override;
   os::SockType GetSocketType() override { return os::SockType::Stream; }

@@ -33,7 +33,21 @@ if (config.greetAtOnce) {
 const users = config.users || {};
 let counter = 0;
 
+// XOAUTH2: the account's entry in "users" is the access token the server
+// accepts. A wrong token is refused as the large providers do it: a 334
+// challenge carrying a JSON error, then 535 once the client has answered it.
+function checkToken(auth, callback) {
+  const expected = users[auth.username];
+  if (expected !== undefined && auth.accessToken === expected) {
+    return callback(null, { user: auth.username });
+  }
+  callback(null, {
+    data: { status: '401', schemes: 'bearer', scope: 'https://mail.google.com/' },
+  });
+}
+
 function checkAuth(auth, session, callback) {
+  if (auth.method === 'XOAUTH2') return checkToken(auth, callback);
   const expected = users[auth.username];
   const ok =
     expected !== undefined &&
