@@ -46,5 +46,32 @@ TEST(ListagensE2e, DirectModeFailureShowsOnStandardErrorAndEndsWithZero) {
   EXPECT_FALSE(fs::exists(p.Caminho("lista.txt")));
 }
 
+TEST(ListagensE2e, DirdOnStarDotStarFailsOnTheFolderEntries) {
+  Programa p;
+  fs::create_directory(p.Caminho("orig"));
+  WriteFile(p.Caminho("orig/a.txt"), "x");
+  WriteFile(p.Caminho("Dir.InI"), "[EXECDIRD]\r\nPath_Origem=" + p.Caminho("orig") +
+                                      "\r\nPath_Destino=" + p.Caminho("lista.txt") + "\r\n");
+  WriteFile(p.Caminho("lista.txt"), "antiga\r\n");
+  WriteFile(p.Caminho("instr.txt"), "DIRD|" + p.Caminho("") + "|*.*|D\r\n");
+  RunResult r = p.Roda({p.Caminho("instr.txt")});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ReadFile(p.Caminho("instr.ret")), "False\r\n");
+  EXPECT_EQ(ReadFile(p.Caminho("lista.txt")), "");  // no stale listing left behind
+
+  // Direct mode: the error ends the run; the old listing stays.
+  WriteFile(p.Caminho("lista.txt"), "antiga\r\n");
+  r = p.Roda({"DIRD", p.Caminho(""), "*.*", "D"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("EConvertError"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(p.Caminho("lista.txt")), "antiga\r\n");
+
+  WriteFile(p.Caminho("instr.txt"), "DIRD|" + p.Caminho("") + "|*.txt|D\r\n");
+  r = p.Roda({p.Caminho("instr.txt")});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ReadFile(p.Caminho("instr.ret")), "True\r\n");
+  EXPECT_EQ(ReadFile(p.Caminho("lista.txt")).substr(0, 4), "001 ");
+}
+
 }  // namespace
 }  // namespace kurno::testing
