@@ -52,8 +52,12 @@ struct Times {
   }
 };
 
-double Seconds(const timeval& tv) { return tv.tv_sec + tv.tv_usec / 1e6; }
-double CpuSeconds(const rusage& u) { return Seconds(u.ru_utime) + Seconds(u.ru_stime); }
+double Seconds(const timeval& tv) {
+  return tv.tv_sec + tv.tv_usec / 1e6;
+}
+double CpuSeconds(const rusage& u) {
+  return Seconds(u.ru_utime) + Seconds(u.ru_stime);
+}
 
 Times ProgramRound(const fs::path& drive, int port) {
   const std::string env = "KURNO_DRIVE_X=" + drive.string();
@@ -65,8 +69,8 @@ Times ProgramRound(const fs::path& drive, int port) {
   std::vector<char*> envp;
   for (auto& e : envStore) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::vector<std::string> args = {KURNOMAIL_PATH, "--send", "X", R"(X:\MAILCOB)", "",
-                                   R"(X:\lote.txt)"};
+  std::vector<std::string> args = {KURNOMAIL_PATH,  "--send", "X",
+                                   R"(X:\MAILCOB)", "",       R"(X:\lote.txt)"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -96,8 +100,9 @@ Times ComponentRound(const fs::path& drive, int port, int count) {
   kurno::mailer::TMailer m;
   m.SetHost("127.0.0.1");
   m.SetPort(std::to_string(port));
-  m.OnMailException = [](const kurno::mailer::TMailer&, const kurno::mailer::EMailError& e,
-                         bool&) { std::fprintf(stderr, "send failed: %s\n", e.what()); };
+  m.OnMailException = [](const kurno::mailer::TMailer&, const kurno::mailer::EMailError& e, bool&) {
+    std::fprintf(stderr, "send failed: %s\n", e.what());
+  };
   const std::string pdf = (drive / "boleto.pdf").string();
   rusage before{};
   getrusage(RUSAGE_SELF, &before);
@@ -142,9 +147,10 @@ int main(int argc, char** argv) {
   for (int i = 0; pdf.size() < 10 * 1024; ++i) pdf.push_back(static_cast<char>(i * 31));
   WriteFile(drive / "boleto.pdf", pdf);
   WriteFile(drive / "corpo.txt", "Prezado cliente,\r\nsegue o boleto do m\xEAs.\r\n");
-  WriteFile(drive / "MAILCOB.ini", "[Email]\r\nFrom=loja@example.com\r\nFromName=Loja\r\n"
-                                   "Host=127.0.0.1\r\nUser=\r\nPort=" + std::to_string(port) +
-                                       "\r\nBodyFile=X:\\corpo.txt\r\nSubject=Boleto - 0\r\n");
+  WriteFile(drive / "MAILCOB.ini",
+            "[Email]\r\nFrom=loja@example.com\r\nFromName=Loja\r\n"
+            "Host=127.0.0.1\r\nUser=\r\nPort=" +
+                std::to_string(port) + "\r\nBodyFile=X:\\corpo.txt\r\nSubject=Boleto - 0\r\n");
   std::string list;
   for (int i = 0; i < count; ++i) {
     list += std::to_string(i) + " Cliente|cliente" + std::to_string(i) +

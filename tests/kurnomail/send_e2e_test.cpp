@@ -40,8 +40,9 @@ class SendE2eTest : public ::testing::Test {
   kurno::testing::RunResult Kurnomail(std::vector<std::string> args) {
     args.insert(args.begin(), BinDir() + "/kurnomail");
     // No display of any kind: the run must not need one.
-    return kurno::testing::Run(args, {"KURNO_DRIVE_X=" + x_.path().string(), "DISPLAY=", "WAYLAND_DISPLAY=",
-                      "QT_QPA_PLATFORM=", "KURNO_CODEPAGE=1252"});
+    return kurno::testing::Run(
+        args, {"KURNO_DRIVE_X=" + x_.path().string(),
+               "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "KURNO_CODEPAGE=1252"});
   }
 
   TempDir x_;
@@ -52,7 +53,8 @@ class SendE2eTest : public ::testing::Test {
 TEST_F(SendE2eTest, ABatchThatAllGoesEndsWithZero) {
   WriteIni("MAILCOB");
   WriteFile(x_.path() / "lote.txt", "001 Ana|ana@example.com|\r\n002 Bia|bia@example.com|\r\n");
-  const auto r = Kurnomail({"X", R"(X:\Sistemas\Cadastro\MAILCOB)", "--send", "", R"(X:\lote.txt)"});
+  const auto r =
+      Kurnomail({"X", R"(X:\Sistemas\Cadastro\MAILCOB)", "--send", "", R"(X:\lote.txt)"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out,
             "***** Iniciando envio de e-mails por Lote *****\n"
@@ -67,7 +69,8 @@ TEST_F(SendE2eTest, ABatchThatAllGoesEndsWithZero) {
 TEST_F(SendE2eTest, ABatchWithAnErrorEndsWithOne) {
   WriteIni("MAILCOB");
   WriteFile(x_.path() / "lote.txt", "001 Ana|ana@example.com|\n002 Sem|***Indefinido***|\n");
-  const auto r = Kurnomail({"--send", "X", R"(X:\Sistemas\Cadastro\MAILCOB)", "", R"(X:\lote.txt)"});
+  const auto r =
+      Kurnomail({"--send", "X", R"(X:\Sistemas\Cadastro\MAILCOB)", "", R"(X:\lote.txt)"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.out.find("Endereço de e-mail inválido !\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("E-mails com erro: 1\nVerificar os erros na lista acima\n"),
@@ -78,7 +81,8 @@ TEST_F(SendE2eTest, ABatchWithAnErrorEndsWithOne) {
 TEST_F(SendE2eTest, ASingleDocumentSendDeletesThePdfOnlyWhenItWent) {
   WriteIni("MAILPED");
   WriteFile(x_.path() / "pedido.pdf", "%PDF-1.4\n");
-  auto r = Kurnomail({"X", R"(X:\Sistemas\Cadastro\MAILPED)", "ana@example.com", R"(X:\pedido)", "--send"});
+  auto r = Kurnomail(
+      {"X", R"(X:\Sistemas\Cadastro\MAILPED)", "ana@example.com", R"(X:\pedido)", "--send"});
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(r.out, "\n***** Fim do envio ***** \n");
   EXPECT_FALSE(std::filesystem::exists(x_.path() / "pedido.pdf"));
@@ -89,9 +93,11 @@ TEST_F(SendE2eTest, ASingleDocumentSendDeletesThePdfOnlyWhenItWent) {
   WriteFile(x_.path() / "Sistemas" / "Cadastro" / "MAILPED.ini",
             "[Email]\nFrom=loja@example.com\nHost=127.0.0.1\nUser=\nPort=1\n");
   WriteFile(x_.path() / "pedido.pdf", "%PDF-1.4\n");
-  r = Kurnomail({"--send", "X", R"(X:\Sistemas\Cadastro\MAILPED)", "ana@example.com", R"(X:\pedido)"});
+  r = Kurnomail(
+      {"--send", "X", R"(X:\Sistemas\Cadastro\MAILPED)", "ana@example.com", R"(X:\pedido)"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.out.find("*** Erro ao Enviar o e-mail: SMTP Error: Unable to Login."), std::string::npos)
+  EXPECT_NE(r.out.find("*** Erro ao Enviar o e-mail: SMTP Error: Unable to Login."),
+            std::string::npos)
       << r.out;
   EXPECT_FALSE(r.err.empty());
   EXPECT_TRUE(std::filesystem::exists(x_.path() / "pedido.pdf"));

@@ -46,10 +46,11 @@ class SendingTest : public ::testing::Test {
   // The configuration of mode `mode` pointing at listener `listener`.
   void WriteIni(const std::string& mode, const std::string& listener,
                 const std::string& extra = "") {
-    WriteFile(x_.path() / "Sistemas" / "Cadastro" / (mode + ".ini"),
-              "[Email]\r\nFrom=loja@example.com\r\nFromName=Loja Teste\r\nHost=127.0.0.1\r\nUser=\r\n"
-              "Port=" + std::to_string(server_->Port(listener)) + "\r\nSubject=Boleto - 0\r\n" +
-                  extra);
+    WriteFile(
+        x_.path() / "Sistemas" / "Cadastro" / (mode + ".ini"),
+        "[Email]\r\nFrom=loja@example.com\r\nFromName=Loja Teste\r\nHost=127.0.0.1\r\nUser=\r\n"
+        "Port=" +
+            std::to_string(server_->Port(listener)) + "\r\nSubject=Boleto - 0\r\n" + extra);
   }
   TStartupParams Batch(const std::string& list) {
     WriteFile(x_.path() / "lote.txt", list);
@@ -186,7 +187,9 @@ struct SettingCase {
   const char* ini;
   const char* error;
 };
-void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SettingCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BadSettingTest : public SendingTest, public ::testing::WithParamInterface<SettingCase> {};
 
@@ -199,9 +202,9 @@ TEST_P(BadSettingTest, FailsLoudlyAndSendsNothing) {
   k.bEnviarLoteClick();
   ASSERT_EQ(view.boxes.size(), 1u);
   EXPECT_EQ(view.boxes[0], GetParam().error);
-  EXPECT_EQ(view.log, (std::vector<std::string>{"*** Erro ao Enviar o e-mail: " +
-                                                    std::string(GetParam().error),
-                                                "", "***** Fim do envio ***** "}));
+  EXPECT_EQ(view.log, (std::vector<std::string>{
+                          "*** Erro ao Enviar o e-mail: " + std::string(GetParam().error), "",
+                          "***** Fim do envio ***** "}));
   EXPECT_EQ(k.FailureCount(), 1);
   EXPECT_TRUE(server_->Messages().empty());
 }
@@ -211,7 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SettingCase{"PortWord", "Port=smtp\n", "Porta SMTP inválida na configuração: \"smtp\""},
         SettingCase{"PortZero", "Port=0\n", "Porta SMTP inválida na configuração: \"0\""},
-        SettingCase{"PortTooLarge", "Port=65536\n", "Porta SMTP inválida na configuração: \"65536\""},
+        SettingCase{"PortTooLarge", "Port=65536\n",
+                    "Porta SMTP inválida na configuração: \"65536\""},
         SettingCase{"CharsetOutOfRange", "Port=25\nDefaultCharset=108\n",
                     "Conjunto de caracteres inválido na configuração (DefaultCharset): 108"},
         SettingCase{"CharsetNegative", "Port=25\nDefaultCharset=-1\n",
@@ -220,9 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SendingTest, TheServerGoingAwayFailsTheRestAndTheBatchEnds) {
   WriteIni("MAILCOB", "open");
   TRecordingView view;
-  TKurnoMailController k(view,
-                         Batch("1|ana@example.com|\n2|bia@example.com|\n3|caio@example.com|\n"),
-                         Drives());
+  TKurnoMailController k(
+      view, Batch("1|ana@example.com|\n2|bia@example.com|\n3|caio@example.com|\n"), Drives());
   ASSERT_TRUE(k.FormShow());
   // The server stops once the first message is through.
   view.onPump = [&] {
@@ -275,6 +278,35 @@ TEST_F(SendingTest, EveryMessageOfAPressCarriesTheBody) {
   }
   // The field shows the text again after the send.
   EXPECT_EQ(view.Body(), "Segue o boleto.<br />\r\n");
+}
+
+TEST_F(SendingTest, AStopCancelsTheMessageInFlightAndEndsTheBatch) {
+  WriteIni("MAILCOB", "open");
+  TRecordingView view;
+  TKurnoMailController k(
+      view, Batch("1|ana@example.com|\n2|bia@example.com|\n3|caio@example.com|\n"), Drives());
+  ASSERT_TRUE(k.FormShow());
+  // The window is closed while the first message logs in.
+  view.onPump = [&] {
+    if (view.Progress() == 3 && !k.StopRequested()) k.RequestStop();
+  };
+  k.bEnviarLoteClick();
+  EXPECT_TRUE(k.StopRequested());
+  // Nobody is there to read a box.
+  EXPECT_TRUE(view.boxes.empty());
+  EXPECT_EQ(k.SentCount(), 0);
+  EXPECT_TRUE(server_->Messages().empty());
+  ASSERT_EQ(view.log.size(), 9u);
+  EXPECT_EQ(view.log[1], "1 - ana@example.com");
+  EXPECT_EQ(view.log[2].rfind("*** Erro ao Enviar o e-mail: ", 0), 0u) << view.log[2];
+  EXPECT_EQ(view.log[4], "----------------------------");
+  EXPECT_EQ(view.log[7], "E-mails com erro: 1");
+  EXPECT_FALSE(k.Busy());
+
+  // The next press sends again.
+  view.onPump = nullptr;
+  k.bEnviarLoteClick();
+  EXPECT_EQ(k.SentCount(), 3);
 }
 
 TEST_F(SendingTest, ThePasswordNeverAppearsInWhatIsShown) {

@@ -1,12 +1,13 @@
 // The configuration file as KurnoMail reads it, and the drive letters the
 // host's paths carry.
+#include "mail/app/settings.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 
 #include "mail/app/drives.h"
-#include "mail/app/settings.h"
 #include "support/process.h"
 
 namespace kurno::kurnomail {
@@ -69,7 +70,9 @@ struct ValueCase {
   bool tls;
   int32_t defaultCharset;
 };
-void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ValueCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SettingsValueTest : public ::testing::TestWithParam<ValueCase> {};
 
@@ -84,8 +87,10 @@ TEST_P(SettingsValueTest, Reads) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsValueTest,
-    ::testing::Values(ValueCase{"TlsOne", "TLS=1", true, 27}, ValueCase{"TlsWord", "TLS=yes", false, 27},
-                      ValueCase{"TlsMinus", "TLS=-1", true, 27}, ValueCase{"TlsZeroHex", "TLS=$0", false, 27},
+    ::testing::Values(ValueCase{"TlsOne", "TLS=1", true, 27},
+                      ValueCase{"TlsWord", "TLS=yes", false, 27},
+                      ValueCase{"TlsMinus", "TLS=-1", true, 27},
+                      ValueCase{"TlsZeroHex", "TLS=$0", false, 27},
                       ValueCase{"CharsetHex", "DefaultCharset=0x1B", false, 27},
                       ValueCase{"CharsetDollar", "DefaultCharset=$0F", false, 15},
                       ValueCase{"CharsetWord", "DefaultCharset=utf8", false, 27},
@@ -137,7 +142,9 @@ struct ResolveCase {
   const char* path;
   std::optional<std::string> local;
 };
-void PrintTo(const ResolveCase& c, std::ostream* os) { *os << '"' << c.path << '"'; }
+void PrintTo(const ResolveCase& c, std::ostream* os) {
+  *os << '"' << c.path << '"';
+}
 
 class DriveResolveTest : public ::testing::TestWithParam<ResolveCase> {};
 
@@ -150,8 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DriveResolveTest,
     ::testing::Values(ResolveCase{R"(X:\Sistemas\Cadastro\MAILPED.ini)",
                                   "/srv/erp/Sistemas/Cadastro/MAILPED.ini"},
-                      ResolveCase{R"(x:\a\b)", "/srv/erp/a/b"},
-                      ResolveCase{R"(X:\)", "/srv/erp/"},
+                      ResolveCase{R"(x:\a\b)", "/srv/erp/a/b"}, ResolveCase{R"(X:\)", "/srv/erp/"},
                       ResolveCase{R"(X:\a\.\b\)", "/srv/erp/a/b/"},
                       // Never above the drive's folder.
                       ResolveCase{R"(X:\..\..\etc\passwd)", "/srv/erp/etc/passwd"},
@@ -161,8 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ResolveCase{R"(Q:\a)", std::nullopt},
                       // Paths without a drive stay as they are.
                       ResolveCase{"/tmp/a.pdf", "/tmp/a.pdf"},
-                      ResolveCase{"relativo.pdf", "relativo.pdf"},
-                      ResolveCase{"1:\\a", "1:\\a"}));
+                      ResolveCase{"relativo.pdf", "relativo.pdf"}, ResolveCase{"1:\\a", "1:\\a"}));
 
 TEST(Drives, ExistsOnlyWhenTheFolderIsThere) {
   TempDir dir;

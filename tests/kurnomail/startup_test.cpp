@@ -51,7 +51,9 @@ struct StartupCase {
   const char* configFile;
   const char* panel1;
 };
-void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StartupCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class StartupCasesTest : public StartupTest, public ::testing::WithParamInterface<StartupCase> {};
 
@@ -81,28 +83,51 @@ TEST_P(StartupCasesTest, FillsTheWindow) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartupCasesTest,
     ::testing::Values(
-        StartupCase{"DocumentMode",
-                    {"X", R"(X:\Sistemas\Cadastro\MAILPED)", "ana@example.com", R"(X:\Temp\pedido123)"},
-                    "KurnoMail - Pedidos", "ana@example.com", R"(cfg.pdf;X:\Temp\pedido123.pdf)",
-                    R"(X:\Sistemas\Cadastro\MAILPED.ini)", R"(Diretorio de trabalho: X:\)"},
-        StartupCase{"LowerCaseModeWord",
-                    {"X", R"(X:\Sistemas\Cadastro\mailped)", "ana@example.com", R"(X:\Temp\pedido123)"},
-                    "KurnoMail", "ana@example.com", "cfg.pdf", R"(X:\Sistemas\Cadastro\mailped.ini)",
-                    R"(Diretorio de trabalho: X:\)"},
+        StartupCase{
+            "DocumentMode",
+            {"X", R"(X:\Sistemas\Cadastro\MAILPED)", "ana@example.com", R"(X:\Temp\pedido123)"},
+            "KurnoMail - Pedidos",
+            "ana@example.com",
+            R"(cfg.pdf;X:\Temp\pedido123.pdf)",
+            R"(X:\Sistemas\Cadastro\MAILPED.ini)",
+            R"(Diretorio de trabalho: X:\)"},
+        StartupCase{
+            "LowerCaseModeWord",
+            {"X", R"(X:\Sistemas\Cadastro\mailped)", "ana@example.com", R"(X:\Temp\pedido123)"},
+            "KurnoMail",
+            "ana@example.com",
+            "cfg.pdf",
+            R"(X:\Sistemas\Cadastro\mailped.ini)",
+            R"(Diretorio de trabalho: X:\)"},
         StartupCase{"TwoModeWords",
                     {"X", R"(X:\Sistemas\Cadastro\MAILTRO_MAILBWIN)", "", R"(X:\Temp\t)"},
-                    "KurnoMail - Venda Balcão - Troca", "", R"(cfg.pdf;X:\Temp\t.pdf)",
-                    R"(X:\Sistemas\Cadastro\MAILTRO_MAILBWIN.ini)", R"(Diretorio de trabalho: X:\)"},
+                    "KurnoMail - Venda Balcão - Troca",
+                    "",
+                    R"(cfg.pdf;X:\Temp\t.pdf)",
+                    R"(X:\Sistemas\Cadastro\MAILTRO_MAILBWIN.ini)",
+                    R"(Diretorio de trabalho: X:\)"},
         StartupCase{"BatchIgnoresRecipient",
                     {"X", R"(X:\Sistemas\Cadastro\MAILCOB)", "ana@example.com", R"(X:\lote.txt)"},
-                    "KurnoMail - Cobrança", "", "cfg.pdf", R"(X:\Sistemas\Cadastro\MAILCOB.ini)",
+                    "KurnoMail - Cobrança",
+                    "",
+                    "cfg.pdf",
+                    R"(X:\Sistemas\Cadastro\MAILCOB.ini)",
                     R"(Diretorio de trabalho: X:\)"},
-        StartupCase{"NoParameters", {}, "KurnoMail - Não definido", "", "cfg.pdf",
-                    R"(X:\Sistemas\Cadastro\KurnoMail.ini)", R"(Diretorio de trabalho: X:\)"},
+        StartupCase{"NoParameters",
+                    {},
+                    "KurnoMail - Não definido",
+                    "",
+                    "cfg.pdf",
+                    R"(X:\Sistemas\Cadastro\KurnoMail.ini)",
+                    R"(Diretorio de trabalho: X:\)"},
         // The whole first parameter goes into the panel, colon and all.
-        StartupCase{"DriveWithColon", {"C:", R"(X:\Sistemas\Cadastro\MAILPED)", "b@example.com", ""},
-                    "KurnoMail - Pedidos", "b@example.com", "cfg.pdf",
-                    R"(X:\Sistemas\Cadastro\MAILPED.ini)", R"(Diretorio de trabalho: C::\)"}));
+        StartupCase{"DriveWithColon",
+                    {"C:", R"(X:\Sistemas\Cadastro\MAILPED)", "b@example.com", ""},
+                    "KurnoMail - Pedidos",
+                    "b@example.com",
+                    "cfg.pdf",
+                    R"(X:\Sistemas\Cadastro\MAILPED.ini)",
+                    R"(Diretorio de trabalho: C::\)"}));
 
 TEST_F(StartupTest, FirstPanelCarriesTheYearAndTheVersion) {
   TRecordingView view;
@@ -149,11 +174,23 @@ TEST_F(StartupTest, BodyFileLinesEndWithBreakTags) {
        "Prezado cliente,<br />\r\nsegue o boleto.<br />\r\n"},
       {"empty.txt", "", ""},
       // ANSI without a byte-order mark.
-      {"ansi.txt", "Cobran\xE7" "a\n", "Cobrança<br />\r\n"},
+      {"ansi.txt",
+       "Cobran\xE7"
+       "a\n",
+       "Cobrança<br />\r\n"},
       // UTF-16 LE with its byte-order mark.
-      {"utf16.txt", std::string("\xFF\xFE" "O\0l\0\xE1\0\r\0\n\0x\0", 14), "Olá<br />\r\nx<br />\r\n"},
+      {"utf16.txt",
+       std::string("\xFF\xFE"
+                   "O\0l\0\xE1\0\r\0\n\0x\0",
+                   14),
+       "Olá<br />\r\nx<br />\r\n"},
       // Invalid UTF-8 after a UTF-8 mark: replaced, never passed on.
-      {"bad-utf8.txt", "\xEF\xBB\xBF" "a\xFF" "b", "a\xEF\xBF\xBD" "b<br />\r\n"},
+      {"bad-utf8.txt",
+       "\xEF\xBB\xBF"
+       "a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b<br />\r\n"},
   };
   for (const auto& c : cases) {
     WriteFile(x_.path() / c.name, c.bytes);
@@ -211,7 +248,9 @@ struct CloseCase {
   const char* modePath;
   bool deleted;
 };
-void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CloseCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CloseTest : public StartupTest, public ::testing::WithParamInterface<CloseCase> {};
 

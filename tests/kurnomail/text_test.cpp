@@ -17,7 +17,9 @@ struct IntegerCase {
   const char* text;
   std::optional<int32_t> value;
 };
-void PrintTo(const IntegerCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const IntegerCase& c, std::ostream* os) {
+  *os << '"' << c.text << '"';
+}
 
 class ProfileIntegerTest : public ::testing::TestWithParam<IntegerCase> {};
 
@@ -25,28 +27,26 @@ TEST_P(ProfileIntegerTest, Reads) {
   EXPECT_EQ(ParseProfileInteger(GetParam().text), GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProfileIntegerTest,
-                         ::testing::Values(IntegerCase{"27", 27}, IntegerCase{"0x1B", 27},
-                                           IntegerCase{"0X1b", 27}, IntegerCase{"$1B", 27},
-                                           IntegerCase{"-5", -5}, IntegerCase{"+7", 7},
-                                           IntegerCase{"  12", 12}, IntegerCase{"12 ", std::nullopt},
-                                           IntegerCase{"yes", std::nullopt},
-                                           IntegerCase{"", std::nullopt},
-                                           IntegerCase{"0x", std::nullopt},
-                                           IntegerCase{"$", std::nullopt},
-                                           IntegerCase{"1e3", std::nullopt},
-                                           IntegerCase{"2147483647", INT32_MAX},
-                                           IntegerCase{"-2147483648", INT32_MIN},
-                                           IntegerCase{"2147483648", std::nullopt},
-                                           IntegerCase{"$FFFFFFFF", -1},
-                                           IntegerCase{"$100000000", std::nullopt},
-                                           IntegerCase{"99999999999999999999", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileIntegerTest,
+    ::testing::Values(IntegerCase{"27", 27}, IntegerCase{"0x1B", 27}, IntegerCase{"0X1b", 27},
+                      IntegerCase{"$1B", 27}, IntegerCase{"-5", -5}, IntegerCase{"+7", 7},
+                      IntegerCase{"  12", 12}, IntegerCase{"12 ", std::nullopt},
+                      IntegerCase{"yes", std::nullopt}, IntegerCase{"", std::nullopt},
+                      IntegerCase{"0x", std::nullopt}, IntegerCase{"$", std::nullopt},
+                      IntegerCase{"1e3", std::nullopt}, IntegerCase{"2147483647", INT32_MAX},
+                      IntegerCase{"-2147483648", INT32_MIN},
+                      IntegerCase{"2147483648", std::nullopt}, IntegerCase{"$FFFFFFFF", -1},
+                      IntegerCase{"$100000000", std::nullopt},
+                      IntegerCase{"99999999999999999999", std::nullopt}));
 
 struct SubjectCase {
   const char* before;
   const char* after;
 };
-void PrintTo(const SubjectCase& c, std::ostream* os) { *os << '"' << c.before << '"'; }
+void PrintTo(const SubjectCase& c, std::ostream* os) {
+  *os << '"' << c.before << '"';
+}
 
 class SubjectCounterTest : public ::testing::TestWithParam<SubjectCase> {};
 
@@ -54,29 +54,30 @@ TEST_P(SubjectCounterTest, Advances) {
   EXPECT_EQ(AdvanceSubjectCounter(GetParam().before), GetParam().after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SubjectCounterTest,
-    ::testing::Values(SubjectCase{"Boleto - 3", "Boleto - 4"},
-                      SubjectCase{"Boleto - 0", "Boleto - 1"},
-                      // Not an integer as a whole: counts from 0.
-                      SubjectCase{"Pedido - Loja 5", "Pedido - 1"},
-                      // Five characters are read; the rest is dropped.
-                      SubjectCase{"Nota - 12345678", "Nota - 12346"},
-                      SubjectCase{"Sem contador", "Sem contador"},
-                      SubjectCase{"Fim - ", "Fim - 1"},
-                      // The first " - " counts.
-                      SubjectCase{"A - 1 - 2", "A - 1"},
-                      SubjectCase{"Boleto - $10", "Boleto - 17"},
-                      // Characters, not bytes: "çã" are two of the five.
-                      SubjectCase{"Cobrança - çã123", "Cobrança - 1"},
-                      SubjectCase{"Cobrança - 7 ✓", "Cobrança - 1"},
-                      SubjectCase{"Boleto - 99999", "Boleto - 100000"}));
+INSTANTIATE_TEST_SUITE_P(Cases, SubjectCounterTest,
+                         ::testing::Values(SubjectCase{"Boleto - 3", "Boleto - 4"},
+                                           SubjectCase{"Boleto - 0", "Boleto - 1"},
+                                           // Not an integer as a whole: counts from 0.
+                                           SubjectCase{"Pedido - Loja 5", "Pedido - 1"},
+                                           // Five characters are read; the rest is dropped.
+                                           SubjectCase{"Nota - 12345678", "Nota - 12346"},
+                                           SubjectCase{"Sem contador", "Sem contador"},
+                                           SubjectCase{"Fim - ", "Fim - 1"},
+                                           // The first " - " counts.
+                                           SubjectCase{"A - 1 - 2", "A - 1"},
+                                           SubjectCase{"Boleto - $10", "Boleto - 17"},
+                                           // Characters, not bytes: "çã" are two of the five.
+                                           SubjectCase{"Cobrança - çã123", "Cobrança - 1"},
+                                           SubjectCase{"Cobrança - 7 ✓", "Cobrança - 1"},
+                                           SubjectCase{"Boleto - 99999", "Boleto - 100000"}));
 
 struct SplitCase {
   const char* field;
   std::vector<std::string> items;
 };
-void PrintTo(const SplitCase& c, std::ostream* os) { *os << '"' << c.field << '"'; }
+void PrintTo(const SplitCase& c, std::ostream* os) {
+  *os << '"' << c.field << '"';
+}
 
 class AttachmentSplitTest : public ::testing::TestWithParam<SplitCase> {};
 
@@ -94,8 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{R"("say ""hi"".pdf")", {R"(say "hi".pdf)"}},
                       SplitCase{" a.pdf ;  b.pdf\t", {"a.pdf", "b.pdf"}},
                       // Empty pieces name no file.
-                      SplitCase{"a.pdf;;b.pdf;", {"a.pdf", "b.pdf"}},
-                      SplitCase{R"(""; a)", {"a"}},
+                      SplitCase{"a.pdf;;b.pdf;", {"a.pdf", "b.pdf"}}, SplitCase{R"(""; a)", {"a"}},
                       // Unbalanced: the quote runs to the end.
                       SplitCase{R"("open a.pdf)", {"open a.pdf"}},
                       SplitCase{R"("a"b)", {"a", "b"}}));
@@ -118,7 +118,9 @@ struct BodyCase {
   std::vector<std::string> paths;
   std::vector<std::string> descriptions;  // empty for files that are no picture
 };
-void PrintTo(const BodyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BodyCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class MailBodyTest : public ::testing::TestWithParam<BodyCase> {};
 
@@ -139,30 +141,39 @@ TEST_P(MailBodyTest, BuildsLinesAndAttachments) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MailBodyTest,
     ::testing::Values(
-        BodyCase{"OnePicture", "", R"(C:\img\logo.png)",
+        BodyCase{"OnePicture",
+                 "",
+                 R"(C:\img\logo.png)",
                  {std::string(kHead) + "</head>", kBodyTag, "<p><img src='cid:logo'></p>",
                   "</body></html>"},
                  {R"(C:\img\logo.png)"},
                  {"logo"}},
         // An upper-case extension is no picture.
-        BodyCase{"UpperCaseExtension", "", R"(C:\img\LOGO.PNG)",
+        BodyCase{"UpperCaseExtension",
+                 "",
+                 R"(C:\img\LOGO.PNG)",
                  {std::string(kHead) + "</head>", kBodyTag, "</body></html>"},
                  {R"(C:\img\LOGO.PNG)"},
                  {""}},
-        BodyCase{"PdfThenPicture", "Olá<br />\r\nAté logo<br />\r\n",
+        BodyCase{"PdfThenPicture",
+                 "Olá<br />\r\nAté logo<br />\r\n",
                  R"(C:\docs\pedido.pdf;C:\img\logo.png)",
                  {std::string(kHead) + "Olá<br />", "Até logo<br />", "</head>", kBodyTag,
                   "</body></html>", "<p><img src='cid:logo'></p>", "</body></html>"},
                  {R"(C:\docs\pedido.pdf)", R"(C:\img\logo.png)"},
                  {"", "logo"}},
         // A single quote in the name is doubled inside the quoted source.
-        BodyCase{"QuoteInName", "", "/tmp/o'brien.gif",
+        BodyCase{"QuoteInName",
+                 "",
+                 "/tmp/o'brien.gif",
                  {std::string(kHead) + "</head>", kBodyTag, "<p><img src='cid:o''brien'></p>",
                   "</body></html>"},
                  {"/tmp/o'brien.gif"},
                  {"o'brien"}},
         // Without attachments the body is still closed, and carries the text.
-        BodyCase{"NoAttachments", "Texto<br />\r\n", "",
+        BodyCase{"NoAttachments",
+                 "Texto<br />\r\n",
+                 "",
                  {std::string(kHead) + "Texto<br />", "</head>", kBodyTag, "</body></html>"},
                  {},
                  {}}));
@@ -171,25 +182,31 @@ struct BatchCase {
   const char* line;
   std::vector<std::string> fields;
 };
-void PrintTo(const BatchCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
+void PrintTo(const BatchCase& c, std::ostream* os) {
+  *os << '"' << c.line << '"';
+}
 
 class BatchLineTest : public ::testing::TestWithParam<BatchCase> {};
 
-TEST_P(BatchLineTest, Splits) { EXPECT_EQ(SplitBatchLine(GetParam().line), GetParam().fields); }
+TEST_P(BatchLineTest, Splits) {
+  EXPECT_EQ(SplitBatchLine(GetParam().line), GetParam().fields);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BatchLineTest,
-    ::testing::Values(
-        BatchCase{"", {}}, BatchCase{"a|b|c", {"a", "b", "c"}},
-        // Blanks belong to the field; only "|" separates.
-        BatchCase{" 001 Ana | ana@example.com |x.pdf", {" 001 Ana ", " ana@example.com ", "x.pdf"}},
-        BatchCase{"a|b|", {"a", "b", ""}}, BatchCase{"|b|c", {"", "b", "c"}},
-        BatchCase{R"("Silva | Filhos"|s@example.com|"a;b")", {"Silva | Filhos", "s@example.com", "a;b"}},
-        BatchCase{R"("Diz ""oi"""|x|y)", {R"(Diz "oi")", "x", "y"}},
-        // Text after a closing quote is a field of its own.
-        BatchCase{R"("a"b|c)", {"a", "b", "c"}},
-        // Unbalanced: the quote runs to the end of the line.
-        BatchCase{R"("a|b|c)", {"a|b|c"}}, BatchCase{"a|b|c|d|e", {"a", "b", "c", "d", "e"}}));
+    ::testing::Values(BatchCase{"", {}}, BatchCase{"a|b|c", {"a", "b", "c"}},
+                      // Blanks belong to the field; only "|" separates.
+                      BatchCase{" 001 Ana | ana@example.com |x.pdf",
+                                {" 001 Ana ", " ana@example.com ", "x.pdf"}},
+                      BatchCase{"a|b|", {"a", "b", ""}}, BatchCase{"|b|c", {"", "b", "c"}},
+                      BatchCase{R"("Silva | Filhos"|s@example.com|"a;b")",
+                                {"Silva | Filhos", "s@example.com", "a;b"}},
+                      BatchCase{R"("Diz ""oi"""|x|y)", {R"(Diz "oi")", "x", "y"}},
+                      // Text after a closing quote is a field of its own.
+                      BatchCase{R"("a"b|c)", {"a", "b", "c"}},
+                      // Unbalanced: the quote runs to the end of the line.
+                      BatchCase{R"("a|b|c)", {"a|b|c"}},
+                      BatchCase{"a|b|c|d|e", {"a", "b", "c", "d", "e"}}));
 
 TEST(BatchLine, EntryNeedsThreeFields) {
   EXPECT_FALSE(ParseBatchLine(""));
@@ -208,7 +225,9 @@ struct ModeCase {
   bool batch;
   bool document;
 };
-void PrintTo(const ModeCase& c, std::ostream* os) { *os << '"' << c.modePath << '"'; }
+void PrintTo(const ModeCase& c, std::ostream* os) {
+  *os << '"' << c.modePath << '"';
+}
 
 class ModeWordTest : public ::testing::TestWithParam<ModeCase> {};
 

@@ -21,8 +21,8 @@
 
 #include "mail/app/qt/frmprincipal.h"
 #include "mail_server.h"
-#include "platform/ascii.h"
 #include "mime/parseback.h"
+#include "platform/ascii.h"
 #include "support/process.h"
 
 namespace kurno::kurnomail {
@@ -32,7 +32,9 @@ using kurno::testing::ReadFile;
 using kurno::testing::TempDir;
 using kurno::testing::WriteFile;
 
-std::string S(const QString& s) { return s.toUtf8().toStdString(); }
+std::string S(const QString& s) {
+  return s.toUtf8().toStdString();
+}
 
 // Acknowledges every message box as it opens and keeps its text: the boxes
 // are modal, and a test has nobody to press OK.
@@ -87,7 +89,8 @@ class WindowTest : public ::testing::Test {
   void TearDown() override {
     if (window_) {
       window_->grab().save(QString::fromStdString(
-          Shots() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png"));
+          Shots() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+          ".png"));
     }
   }
 
@@ -99,9 +102,10 @@ class WindowTest : public ::testing::Test {
     });
   }
   void WriteIni(const std::string& mode, const std::string& listener, const std::string& extra) {
-    WriteFile(x_.path() / "Sistemas" / "Cadastro" / (mode + ".ini"),
-              "[Email]\r\nFrom=loja@example.com\r\nFromName=Empresa\r\nHost=127.0.0.1\r\nUser=\r\nPort=" +
-                  std::to_string(server_->Port(listener)) + "\r\n" + extra);
+    WriteFile(
+        x_.path() / "Sistemas" / "Cadastro" / (mode + ".ini"),
+        "[Email]\r\nFrom=loja@example.com\r\nFromName=Empresa\r\nHost=127.0.0.1\r\nUser=\r\nPort=" +
+            std::to_string(server_->Port(listener)) + "\r\n" + extra);
   }
   TfrmPrincipal& Open(std::vector<std::string> args) {
     window_ = std::make_unique<TfrmPrincipal>(ParseCommandLine(args).params, Drives());
@@ -230,7 +234,8 @@ TEST_F(WindowTest, BatchOfThreeWithAnUndefinedRecipient) {
             "0001 Ana Souza|ana@example.com|X:\\b1.pdf\r\n"
             "0002 Bruno Lima|***Indefinido***|X:\\b2.pdf\r\n"
             "0003 Carla Dias|carla@example.com|X:\\b3.pdf\r\n");
-  auto& w = Open({"X", R"(X:\Sistemas\Cadastro\MAILCOB)", "ignorado@example.com", R"(X:\lote.txt)"});
+  auto& w =
+      Open({"X", R"(X:\Sistemas\Cadastro\MAILCOB)", "ignorado@example.com", R"(X:\lote.txt)"});
   EXPECT_EQ(S(Child<QLineEdit>("edtAddressEmail")->text()), "");
   BoxCloser boxes;
   Click("bEnviar");
@@ -252,7 +257,8 @@ TEST_F(WindowTest, BatchOfThreeWithAnUndefinedRecipient) {
   const auto messages = server_->Messages();
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(testing::EnvelopeRecipients(messages[0]), std::vector<std::string>{"ana@example.com"});
-  EXPECT_EQ(testing::EnvelopeRecipients(messages[1]), std::vector<std::string>{"carla@example.com"});
+  EXPECT_EQ(testing::EnvelopeRecipients(messages[1]),
+            std::vector<std::string>{"carla@example.com"});
   EXPECT_EQ(testing::HeaderValue(messages[0].eml, "Subject"), "Boleto - 1");
   EXPECT_EQ(testing::HeaderValue(messages[1].eml, "Subject"), "Boleto - 2");
   EXPECT_NE(messages[1].eml.find("b3.pdf"), std::string::npos);
@@ -265,8 +271,9 @@ TEST_F(WindowTest, BatchOfThreeWithAnUndefinedRecipient) {
 TEST_F(WindowTest, ABatchGoesOnAfterTheServerRefusesAMessage) {
   WriteIni("MAILCOB", "small", "Subject=Boleto - 0\r\n");
   WriteFile(x_.path() / "grande.pdf", std::string(testing::kSmallLimit * 2, 'x'));
-  WriteFile(x_.path() / "lote.txt",
-            "1 Ana|ana@example.com|\n2 Bia|bia@example.com|X:\\grande.pdf\n3 Caio|caio@example.com|\n");
+  WriteFile(
+      x_.path() / "lote.txt",
+      "1 Ana|ana@example.com|\n2 Bia|bia@example.com|X:\\grande.pdf\n3 Caio|caio@example.com|\n");
   auto& w = Open({"X", R"(X:\Sistemas\Cadastro\MAILCOB)", "", R"(X:\lote.txt)"});
   BoxCloser boxes;
   Click("bEnviar");
@@ -356,13 +363,16 @@ struct StartCase {
   const char* caption;
   const char* recipient;
 };
-void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StartCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class WindowStartTest : public WindowTest, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(WindowStartTest, CaptionAndRecipient) {
   for (const char* mode : {"MAILPED", "mailped", "MAILPED_MAILTRO", "MAILCOB", "KurnoMail"}) {
-    WriteIni(mode, "open", std::string("Subject=") + mode + "\r\nTLS=yes\r\nDefaultCharset=0x1B\r\n");
+    WriteIni(mode, "open",
+             std::string("Subject=") + mode + "\r\nTLS=yes\r\nDefaultCharset=0x1B\r\n");
   }
   auto& w = Open(GetParam().args);
   EXPECT_EQ(S(w.windowTitle()), GetParam().caption);
@@ -375,17 +385,24 @@ TEST_P(WindowStartTest, CaptionAndRecipient) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowStartTest,
-    ::testing::Values(
-        StartCase{"Pedidos", {"X", R"(X:\Sistemas\Cadastro\MAILPED)", "a@example.com", "d"},
-                  "KurnoMail - Pedidos", "a@example.com"},
-        StartCase{"LowerCase", {"X", R"(X:\Sistemas\Cadastro\mailped)", "a@example.com", "d"},
-                  "KurnoMail", "a@example.com"},
-        StartCase{"TwoWords", {"X", R"(X:\Sistemas\Cadastro\MAILPED_MAILTRO)", "a@example.com", ""},
-                  "KurnoMail - Pedidos - Troca", "a@example.com"},
-        StartCase{"BatchIgnoresRecipient",
-                  {"X", R"(X:\Sistemas\Cadastro\MAILCOB)", "a@example.com", "l"},
-                  "KurnoMail - Cobrança", ""},
-        StartCase{"NoParameters", {}, "KurnoMail - Não definido", ""}));
+    ::testing::Values(StartCase{"Pedidos",
+                                {"X", R"(X:\Sistemas\Cadastro\MAILPED)", "a@example.com", "d"},
+                                "KurnoMail - Pedidos",
+                                "a@example.com"},
+                      StartCase{"LowerCase",
+                                {"X", R"(X:\Sistemas\Cadastro\mailped)", "a@example.com", "d"},
+                                "KurnoMail",
+                                "a@example.com"},
+                      StartCase{
+                          "TwoWords",
+                          {"X", R"(X:\Sistemas\Cadastro\MAILPED_MAILTRO)", "a@example.com", ""},
+                          "KurnoMail - Pedidos - Troca",
+                          "a@example.com"},
+                      StartCase{"BatchIgnoresRecipient",
+                                {"X", R"(X:\Sistemas\Cadastro\MAILCOB)", "a@example.com", "l"},
+                                "KurnoMail - Cobrança",
+                                ""},
+                      StartCase{"NoParameters", {}, "KurnoMail - Não definido", ""}));
 
 TEST_F(WindowTest, ClosingDeletesThePdfInADocumentModeOnly) {
   WriteIni("MAILPED", "open", "");
@@ -396,6 +413,22 @@ TEST_F(WindowTest, ClosingDeletesThePdfInADocumentModeOnly) {
   EXPECT_TRUE(std::filesystem::exists(x_.path() / "docs" / "p.pdf"));
   Open({"X", R"(X:\Sistemas\Cadastro\MAILPED)", "", R"(X:\docs\p)"});
   window_->close();
+  EXPECT_FALSE(std::filesystem::exists(x_.path() / "docs" / "p.pdf"));
+}
+
+TEST_F(WindowTest, ClosingDuringABatchStopsItAndThenCloses) {
+  WriteIni("MAILPED", "open", "");
+  WriteFile(x_.path() / "docs" / "p.pdf", "%PDF");
+  auto& w = Open({"X", R"(X:\Sistemas\Cadastro\MAILPED)", "ana@example.com", R"(X:\docs\p)"});
+  QObject::connect(Child<QProgressBar>("ProgressBar1"), &QProgressBar::valueChanged, [&](int v) {
+    if (v == 3) w.close();
+  });
+  BoxCloser boxes;
+  Click("bEnviar");
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_TRUE(boxes.texts.empty());
+  EXPECT_TRUE(server_->Messages().empty());
+  // Closed as any close does: the document is gone.
   EXPECT_FALSE(std::filesystem::exists(x_.path() / "docs" / "p.pdf"));
 }
 

@@ -54,7 +54,8 @@ class SettingError : public std::runtime_error {
 // replaced by `ext`, or `ext` appended; "\" and "/" both end an element.
 std::string ChangeFileExtension(std::string_view path, std::string_view ext) {
   const size_t cut = path.find_last_of(".\\/");
-  if (cut == std::string_view::npos || path[cut] != '.') return std::string(path) + std::string(ext);
+  if (cut == std::string_view::npos || path[cut] != '.')
+    return std::string(path) + std::string(ext);
   return std::string(path.substr(0, cut)) + std::string(ext);
 }
 
@@ -67,7 +68,9 @@ std::string RightsNotice(int year) {
   return "© " + std::to_string(year) + " Kurno Sistemas Ltda.";
 }
 
-std::string GetAppVersion() { return KURNO_APP_VERSION; }
+std::string GetAppVersion() {
+  return KURNO_APP_VERSION;
+}
 
 int CurrentYear() {
   const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
@@ -101,8 +104,8 @@ TKurnoMailController::TKurnoMailController(IMailView& view, TStartupParams param
 TKurnoMailController::~TKurnoMailController() = default;
 
 bool TKurnoMailController::FormShow() {
-  fView.SetStatusPanel(0, RightsNotice(CurrentYear()) + std::string(texts::kVersionLabel) +
-                              GetAppVersion());
+  fView.SetStatusPanel(
+      0, RightsNotice(CurrentYear()) + std::string(texts::kVersionLabel) + GetAppVersion());
 
   // The working drive must exist; without it nothing else is set up.
   const std::string drive = fParams.drive.empty() ? std::string("X") : fParams.drive;
@@ -212,9 +215,9 @@ void TKurnoMailController::RunBatch() {
   const auto local = fDrives.Resolve(fParams.document);
   Result<std::vector<std::string>> lines =
       local ? textfile::LoadLines(*local)
-            : Result<std::vector<std::string>>(
-                  MakeError(ErrorKind::kNotFound, "Cannot open file \"" + fParams.document +
-                                                      "\". The drive does not exist."));
+            : Result<std::vector<std::string>>(MakeError(
+                  ErrorKind::kNotFound,
+                  "Cannot open file \"" + fParams.document + "\". The drive does not exist."));
   if (!lines) {
     // Nothing is sent and the log stays empty; the box says why.
     ShowMessage(lines.error().message);
@@ -311,9 +314,10 @@ void TKurnoMailController::ConfigureMail() {
   // UTF-8 whatever it says.
   m.IDECharset = mime::TMimeCharset::UTF_8;
   m.SetVerifyCert(s.VerifyCert);
-  const auto caFile = s.CertCAFile.empty() ? std::optional<std::string>("")
-                                           : fDrives.Resolve(s.CertCAFile);
-  if (!caFile) throw SettingError("Cannot open file \"" + s.CertCAFile + "\". The drive does not exist.");
+  const auto caFile =
+      s.CertCAFile.empty() ? std::optional<std::string>("") : fDrives.Resolve(s.CertCAFile);
+  if (!caFile)
+    throw SettingError("Cannot open file \"" + s.CertCAFile + "\". The drive does not exist.");
   m.SetCertCAFile(*caFile);
   m.AddAddress(fRecipient, "");
   m.Subject = fView.Subject();
@@ -363,9 +367,13 @@ void TKurnoMailController::ReportSendError(std::string_view text) {
   Log("");
 }
 
-void TKurnoMailController::Log(std::string_view line) { fView.AppendLog(Redact(line)); }
+void TKurnoMailController::Log(std::string_view line) {
+  fView.AppendLog(Redact(line));
+}
 
-void TKurnoMailController::ShowMessage(std::string_view text) { fView.ShowMessage(Redact(text)); }
+void TKurnoMailController::ShowMessage(std::string_view text) {
+  fView.ShowMessage(Redact(text));
+}
 
 std::string TKurnoMailController::Redact(std::string_view text) const {
   std::string out(text);

@@ -15,7 +15,8 @@ inline constexpr std::string_view kCheckErrors = "Verificar os erros na lista ac
 
 // Lines of our own for faults the batch meets on its way.
 inline constexpr std::string_view kBadBatchLinePrefix = "*** Linha inválida na lista de envio (";
-inline constexpr std::string_view kBadBatchLineSuffix = "): são necessários 3 campos separados por \"|\"";
+inline constexpr std::string_view kBadBatchLineSuffix =
+    "): são necessários 3 campos separados por \"|\"";
 inline constexpr std::string_view kBatchListErrorPrefix = "*** Erro ao ler a lista de envio: ";
 
 // The window.

@@ -34,9 +34,9 @@ inline constexpr const char* kPlaceholderHost = "smtp.example.com";
 TSettings DefaultSettings();
 
 // Reads the keys from the file at `localPath` (a missing file or key gives
-// the default; a file that is there but cannot be read is an error). Texts are cut at 2047 characters; integers are decimal or
-// hexadecimal after "0x" or "$", anything else giving the default; a Boolean
-// is an integer, any value but 0 meaning on.
+// the default; a file that is there but cannot be read is an error). Texts are cut at 2047
+// characters; integers are decimal or hexadecimal after "0x" or "$", anything else giving the
+// default; a Boolean is an integer, any value but 0 meaning on.
 Result<TSettings> ReadSettings(const std::string& localPath);
 
 }  // namespace kurno::kurnomail

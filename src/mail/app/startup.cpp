@@ -16,7 +16,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   std::string* fields[] = {&line.params.drive, &line.params.modePath, &line.params.recipient,
                            &line.params.document};
-  for (size_t i = 0; i < positional.size() && i < std::size(fields); ++i) *fields[i] = *positional[i];
+  for (size_t i = 0; i < positional.size() && i < std::size(fields); ++i)
+    *fields[i] = *positional[i];
   return line;
 }
 

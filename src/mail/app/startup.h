@@ -36,8 +36,8 @@ struct TModeWord {
 
 // In the order they are tested and their suffixes appended.
 inline constexpr TModeWord kModeWords[] = {
-    {"MAILCOB", " - Cobrança", false},  {"MAILBWIN", " - Venda Balcão", true},
-    {"MAILPED", " - Pedidos", true},    {"MAILBALC", " - Balcão", true},
+    {"MAILCOB", " - Cobrança", false}, {"MAILBWIN", " - Venda Balcão", true},
+    {"MAILPED", " - Pedidos", true},   {"MAILBALC", " - Balcão", true},
     {"MAILTRO", " - Troca", true},
 };
 inline constexpr std::string_view kBatchModeWord = "MAILCOB";

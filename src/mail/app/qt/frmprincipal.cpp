@@ -23,8 +23,12 @@
 namespace kurno::kurnomail {
 namespace {
 
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-std::string S(const QString& s) { return s.toUtf8().toStdString(); }
+QString Q(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+std::string S(const QString& s) {
+  return s.toUtf8().toStdString();
+}
 
 // The client area and the bands around the page.
 constexpr int kWidth = 838;
@@ -59,7 +63,7 @@ QWidget* MakeRibbon(QWidget* parent) {
 QFont WindowFont() {
   const QStringList families = QFontDatabase::families();
   QFont f(families.contains(QStringLiteral("Tahoma")) ? QStringLiteral("Tahoma")
-                                                       : QStringLiteral("Liberation Sans"));
+                                                      : QStringLiteral("Liberation Sans"));
   f.setPointSize(8);
   return f;
 }
@@ -190,12 +194,24 @@ void TfrmPrincipal::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-std::string TfrmPrincipal::Recipient() const { return S(edtAddressEmail_->text()); }
-void TfrmPrincipal::SetRecipient(std::string_view t) { edtAddressEmail_->setText(Q(t)); }
-std::string TfrmPrincipal::Subject() const { return S(edSubject_->text()); }
-void TfrmPrincipal::SetSubject(std::string_view t) { edSubject_->setText(Q(t)); }
-std::string TfrmPrincipal::Attachments() const { return S(edtAnexos_->text()); }
-void TfrmPrincipal::SetAttachments(std::string_view t) { edtAnexos_->setText(Q(t)); }
+std::string TfrmPrincipal::Recipient() const {
+  return S(edtAddressEmail_->text());
+}
+void TfrmPrincipal::SetRecipient(std::string_view t) {
+  edtAddressEmail_->setText(Q(t));
+}
+std::string TfrmPrincipal::Subject() const {
+  return S(edSubject_->text());
+}
+void TfrmPrincipal::SetSubject(std::string_view t) {
+  edSubject_->setText(Q(t));
+}
+std::string TfrmPrincipal::Attachments() const {
+  return S(edtAnexos_->text());
+}
+void TfrmPrincipal::SetAttachments(std::string_view t) {
+  edtAnexos_->setText(Q(t));
+}
 
 std::string TfrmPrincipal::Body() const {
   // The memo's lines, as the body file gave them, ended by CR LF.
@@ -223,8 +239,12 @@ void TfrmPrincipal::AppendLog(std::string_view line) {
   mLog_->verticalScrollBar()->setValue(mLog_->verticalScrollBar()->maximum());
 }
 
-void TfrmPrincipal::SetProgress(int position) { ProgressBar1_->setValue(position); }
-void TfrmPrincipal::SetCaption(std::string_view c) { setWindowTitle(Q(c)); }
+void TfrmPrincipal::SetProgress(int position) {
+  ProgressBar1_->setValue(position);
+}
+void TfrmPrincipal::SetCaption(std::string_view c) {
+  setWindowTitle(Q(c));
+}
 void TfrmPrincipal::SetStatusPanel(int index, std::string_view t) {
   (index == 0 ? panel0_ : panel1_)->setText(Q(t));
 }
@@ -247,6 +267,8 @@ std::optional<std::string> TfrmPrincipal::PickFile(std::string_view title) {
   return S(files.front());
 }
 
-void TfrmPrincipal::ProcessPendingEvents() { QCoreApplication::processEvents(); }
+void TfrmPrincipal::ProcessPendingEvents() {
+  QCoreApplication::processEvents();
+}
 
 }  // namespace kurno::kurnomail
