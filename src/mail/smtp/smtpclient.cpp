@@ -5,6 +5,7 @@
 
 #include "mail/mime/codecs.h"
 #include "mail/net/sockerrors.h"
+#include "mail/smtp/oauthsasl.h"
 #include "mail/smtp/smtpreply.h"
 #include "platform/ascii.h"
 #include "platform/codepage.h"
@@ -313,6 +314,8 @@ bool TSmtpClient::Login() {
   esmtpCap_.clear();
   esmtpSize_ = false;
   maxSize_ = 0;
+  oauthError_.clear();
+  tokenRefused_ = false;
   if (!Begin()) return false;
   return End(LoginSteps());
 }
@@ -327,7 +330,17 @@ bool TSmtpClient::LoginSteps() {
   if (Password.find('\0') != std::string::npos) {
     return Refuse(TSmtpFailure::InvalidInput, "A senha contém NUL; nada foi enviado", false);
   }
-  const bool credentials = !UserName.empty() || !Password.empty();
+  // The token's characters are checked here, and never shown: a token that
+  // could split the SASL message's fields is not sent.
+  if (!AccessToken.empty() &&
+      (!oauth::IsBearerToken(AccessToken) || !oauth::IsSaslUser(UserName))) {
+    return Refuse(TSmtpFailure::InvalidInput,
+                  oauth::IsSaslUser(UserName) ? kBadAccessTokenText
+                                              : "O nome do usuário contém caracteres de controle; "
+                                                "nada foi enviado",
+                  false);
+  }
+  const bool credentials = !UserName.empty() || !Password.empty() || !AccessToken.empty();
   if (!OpenConnection()) return false;
   if (ReadReply() != 220) return false;
   if (!SendEhlo()) {
@@ -379,8 +392,12 @@ bool TSmtpClient::LoginSteps() {
 void TSmtpClient::Authenticate() {
   std::string s = FindCap("AUTH ");
   if (s.empty()) s = FindCap("AUTH=");
-  if (s.empty()) return;
   s = ascii::Upper(s);
+  if (!AccessToken.empty()) {
+    AuthenticateOAuth(s);
+    return;
+  }
+  if (s.empty()) return;
   auto next = [&] { return !authDone_ && failure_ == TSmtpFailure::None && !cancelled_; };
   if (s.find("PLAIN") != std::string::npos && next()) authDone_ = AuthenticatePlain();
   if (s.find("LOGIN") != std::string::npos && next()) authDone_ = AuthenticateLogin();
@@ -415,6 +432,47 @@ bool TSmtpClient::AuthenticateCramMd5() {
   std::string digest = mime::HmacMd5(challenge, ToWire(Password));
   SendSecretLine(mime::Base64Encode(ToWire(UserName) + " " + mime::HexOf(digest)), kMasked);
   return ReadReply() == 235;
+}
+
+// With an access token only the bearer mechanisms are used: a server that
+// offers neither gets nothing, and the password is never tried instead.
+// XOAUTH2 goes first, as the large providers announce it; a refused token
+// is not offered again by the other mechanism, it would fare no better.
+void TSmtpClient::AuthenticateOAuth(const std::string& caps) {
+  if (caps.find("XOAUTH2") != std::string::npos) {
+    authDone_ =
+        AuthenticateBearer("XOAUTH2", oauth::XOAuth2Response(ToWire(UserName), AccessToken), "");
+  } else if (caps.find("OAUTHBEARER") != std::string::npos) {
+    authDone_ =
+        AuthenticateBearer("OAUTHBEARER", oauth::OAuthBearerResponse(ToWire(UserName), AccessToken),
+                           mime::Base64Encode(oauth::kOAuthBearerErrorAck));
+  } else {
+    Refuse(TSmtpFailure::Security, kNoOAuthMechanismText, false);
+  }
+}
+
+bool TSmtpClient::AuthenticateBearer(const char* mechanism, const std::string& response,
+                                     const std::string& errorAck) {
+  const std::string command = std::string("AUTH ") + mechanism + " ";
+  SendSecretLine(command + mime::Base64Encode(response), command + kMasked);
+  int code = ReadReply();
+  if (code == 235) return true;
+  if (code == 334) {
+    // The refusal comes first as a 334 carrying the provider's JSON error;
+    // the exchange must be completed before the server gives its final
+    // code (RFC 7628 section 3.2.3).
+    oauthError_ = oauth::DescribeErrorChallenge(resultString_.size() > 4 ? resultString_.substr(4)
+                                                                         : std::string());
+    SendLine(errorAck);
+    code = ReadReply();
+  }
+  // RFC 4954: 535 is "credentials invalid" (an expired or revoked token);
+  // 454 is a temporary failure that a fresh token does not cure.
+  tokenRefused_ = code == 535;
+  if (!oauthError_.empty() && code != 0) {
+    resultString_ += " (" + oauthError_ + ")";
+  }
+  return false;
 }
 
 bool TSmtpClient::StartTLS() {

@@ -14,7 +14,8 @@
 
 // The client side of one SMTP dialogue (RFC 5321) with the extensions the
 // mail component uses: EHLO capabilities, STARTTLS (RFC 3207), AUTH PLAIN,
-// LOGIN and CRAM-MD5 (RFC 4954, 4616, 2195), SIZE (RFC 1870), 8BITMIME
+// LOGIN and CRAM-MD5 (RFC 4954, 4616, 2195), OAuth 2.0 bearer tokens by
+// XOAUTH2 and OAUTHBEARER (RFC 7628), SIZE (RFC 1870), 8BITMIME
 // (RFC 6152), DSN parameters (RFC 3461) and enhanced status codes (RFC 2034,
 // 3463). Nothing here throws: every operation answers true or false and
 // leaves the last reply in ResultCode, ResultString and FullResult, and why
@@ -60,6 +61,9 @@ class TSmtpClient : public net::TNetClient {
   std::string SystemName;  // sent with EHLO and HELO
   bool AutoTLS = false;    // STARTTLS; with credentials, required
   bool FullSSL = false;    // TLS right after connecting (implicit TLS)
+  // An OAuth 2.0 access token: when set, the login signs in with XOAUTH2 or
+  // OAUTHBEARER (UserName is the mailbox) and never sends Password.
+  std::string AccessToken;
   TDeliveryStatusNotification DeliveryStatusNotification;
 
   int32_t ResultCode() const { return resultCode_; }
@@ -74,6 +78,12 @@ class TSmtpClient : public net::TNetClient {
   int32_t EnhCode2() const { return enh2_; }
   int32_t EnhCode3() const { return enh3_; }
   TSmtpFailure LastFailure() const { return failure_; }
+  // The error a server gave in its 334 challenge when it refused the access
+  // token, decoded ("status 401, schemes bearer, ..."); empty otherwise.
+  const std::string& OAuthError() const { return oauthError_; }
+  // True when the last login failed because the server refused the access
+  // token (a fresh token may succeed where this one did not).
+  bool TokenRefused() const { return tokenRefused_; }
 
   // With UserName or Password set, true only when authentication succeeded.
   bool Login();
@@ -134,6 +144,9 @@ class TSmtpClient : public net::TNetClient {
   bool AuthenticatePlain();
   bool AuthenticateLogin();
   bool AuthenticateCramMd5();
+  void AuthenticateOAuth(const std::string& caps);
+  bool AuthenticateBearer(const char* mechanism, const std::string& response,
+                          const std::string& errorAck);
   void SendCommand(const std::string& text);
   void SendLine(const std::string& bytes);
   // A line holding credentials: the monitor sees `shown` instead.
@@ -153,6 +166,8 @@ class TSmtpClient : public net::TNetClient {
   int32_t enh2_ = 0;
   int32_t enh3_ = 0;
   TSmtpFailure failure_ = TSmtpFailure::None;
+  std::string oauthError_;
+  bool tokenRefused_ = false;
   std::atomic<bool> cancelled_{false};
 };
 
@@ -164,6 +179,11 @@ inline constexpr const char* kNoEhloAuthText =
 inline constexpr const char* kNoAuthMechanismText =
     "O servidor não ofereceu um mecanismo de autenticação conhecido (PLAIN, LOGIN, CRAM-MD5); "
     "a senha não foi enviada";
+inline constexpr const char* kNoOAuthMechanismText =
+    "O servidor não ofereceu XOAUTH2 nem OAUTHBEARER; o token de acesso não foi enviado e a "
+    "senha não é usada no lugar dele";
+inline constexpr const char* kBadAccessTokenText =
+    "O token de acesso contém caracteres inválidos; nada foi enviado";
 inline constexpr const char* kInjectionText =
     "O servidor enviou dados depois de aceitar o STARTTLS, antes da negociação TLS; a sessão foi "
     "encerrada";
