@@ -26,7 +26,47 @@ def token(n, **extra):
     return 200, "application/json", json.dumps(body)
 
 
+# The device flow's polls answer from a script per path, one step a poll.
+POLLS = {
+    "/poll-ok": ["authorization_pending", "slow_down", "authorization_pending", "ok"],
+    "/poll-expired": ["authorization_pending", "expired_token"],
+    "/poll-denied": ["access_denied"],
+    "/poll-pending": ["authorization_pending"] * 100,
+    "/poll-no-refresh": ["no-refresh"],
+}
+polls = {}
+
+
+def device(expires_in):
+    return 200, "application/json", json.dumps({
+        "device_code": "SECRET-device-code", "user_code": "ABCD-EFGH",
+        "verification_uri": "https://login.example.test/device",
+        "expires_in": expires_in, "interval": 5})
+
+
+def poll(path, n):
+    i = polls.get(path, 0)
+    polls[path] = i + 1
+    steps = POLLS[path]
+    step = steps[min(i, len(steps) - 1)]
+    if step == "ok":
+        return token(n, refresh_token="SECRET-rt-device")
+    if step == "no-refresh":
+        return token(n)
+    return 400, "application/json", json.dumps({"error": step})
+
+
 def answer(path, n):
+    if path == "/device":
+        return device(900)
+    if path == "/device-short":
+        return device(12)
+    if path == "/device-http":
+        return 200, "application/json", json.dumps({
+            "device_code": "d", "user_code": "u", "verification_uri": "http://x.test/",
+            "expires_in": 900})
+    if path in POLLS:
+        return poll(path, n)
     if path == "/ok":
         return token(n)
     if path == "/rotate":
