@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+#include "mail/oauth2/token_provider.h"
+#include "mail/smtp/smtpclient.h"
+
+// SMTP sign-in with an access token from the provider. A token the server
+// refuses with 535 may have been revoked or expired early on the
+// provider's side: it is dropped, a new one is fetched, and the login is
+// tried once more; a second refusal stands.
+namespace kurno::oauth2 {
+
+// True when the client is logged in. On false, `error` tells why: the
+// provider's error, or the server's refusal (the client's ResultString).
+bool LoginWithAccessToken(smtp::TSmtpClient& client, TTokenProvider& tokens, std::string& error);
+
+}  // namespace kurno::oauth2
