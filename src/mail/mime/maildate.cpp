@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <mutex>
+
+#include "platform/localtime.h"
 
 namespace kurno::mime {
 namespace {
@@ -13,41 +14,16 @@ constexpr const char* kDayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "
 constexpr const char* kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-// The C library's broken-down times live in shared storage.
-std::mutex& TimeLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-long DaysOf(const std::tm& t) {
-  using namespace std::chrono;
-  const year_month_day ymd{year{t.tm_year + 1900}, month{static_cast<unsigned>(t.tm_mon + 1)},
-                           day{static_cast<unsigned>(t.tm_mday)}};
-  return sys_days(ymd).time_since_epoch().count();
-}
-
 }  // namespace
 
 TMailDateTime LocalNow() {
-  const std::time_t now = std::time(nullptr);
-  std::lock_guard guard(TimeLock());
-  const std::tm local = *std::localtime(&now);
+  const std::tm local = ToLocalTime(std::time(nullptr)).tm;
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
           local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
 int LocalZoneMinutes() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local;
-  std::tm utc;
-  {
-    std::lock_guard guard(TimeLock());
-    local = *std::localtime(&now);
-    utc = *std::gmtime(&now);
-  }
-  const long localMinutes = (DaysOf(local) * 24 + local.tm_hour) * 60 + local.tm_min;
-  const long utcMinutes = (DaysOf(utc) * 24 + utc.tm_hour) * 60 + utc.tm_min;
-  return static_cast<int>(localMinutes - utcMinutes);
+  return static_cast<int>(ToLocalTime(std::time(nullptr)).utcOffsetSeconds / 60);
 }
 
 std::string FormatZoneOffset(int zoneMinutes) {
