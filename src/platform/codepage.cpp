@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "platform/text/iconv_text.h"
 #include "platform/text/singlebyte_tables.h"
+#include "platform/text/system_codepage.h"
 
 namespace kurno::codepage {
 namespace {
@@ -21,53 +21,22 @@ std::atomic<int> gOverride{0};
 
 int FromEnvironment() {
   const char* v = std::getenv("KURNO_CODEPAGE");
-  if (!v || !*v) return 1252;
+  if (!v || !*v) return text::SystemAnsiCodePage();
   char* end = nullptr;
   long n = std::strtol(v, &end, 10);
-  if (*end != '\0' || n <= 0 || n > 65535) return 1252;
+  if (*end != '\0' || n <= 0 || n > 65535) return text::SystemAnsiCodePage();
   return static_cast<int>(n);
 }
 
-std::string IconvName(int cp) {
-  if (cp >= 28591 && cp <= 28606) return "ISO-8859-" + std::to_string(cp - 28590);
-  if (cp == 20127) return "ASCII";
-  if (cp == 20866) return "KOI8-R";
-  if (cp == 21866) return "KOI8-U";
-  return "CP" + std::to_string(cp);
-}
-
-// Other code pages go through the C library's iconv (the descriptors this
-// thread keeps); a code page iconv does not know falls back to 1252.
-// What iconv refuses is substituted: U+FFFD for a byte that is no character
-// of the code page, "?" for a character the code page cannot hold.
-std::string ConvertIconv(int cp, std::string_view in, bool toUtf8) {
-  const std::string name = IconvName(cp);
-  const iconv_t cd =
-      toUtf8 ? text::CachedDescriptor("UTF-8", name) : text::CachedDescriptor(name, "UTF-8");
-  if (cd == text::kNoDescriptor) return {};
-  return text::ConvertSubstituting(cd, in, in.size() * (toUtf8 ? 2 : 1) + 16,
-                                   [toUtf8](std::string_view rest, std::string& out) {
-                                     if (toUtf8) {
-                                       AppendUtf8(out, 0xFFFD);
-                                       return size_t{1};
-                                     }
-                                     size_t pos = 0;
-                                     NextCodePoint(rest, pos);
-                                     out.push_back('?');
-                                     return pos;
-                                   });
-}
-
-bool IconvKnows(int cp) {
-  return text::CachedDescriptor("UTF-8", IconvName(cp)) != text::kNoDescriptor;
-}
+// Other code pages go through the system's conversions; a code page the
+// system does not know falls back to 1252.
 
 int Effective() {
   int o = gOverride.load();
   if (o) return o;
   static const int env = [] {
     int cp = FromEnvironment();
-    if (cp != 1252 && cp != 65001 && !IconvKnows(cp)) cp = 1252;
+    if (cp != 1252 && cp != 65001 && !text::SystemKnowsCodePage(cp)) cp = 1252;
     return cp;
   }();
   return env;
@@ -212,7 +181,7 @@ std::string AnsiToUtf8(std::string_view ansi) {
     }
     return out;
   }
-  return ConvertIconv(cp, ansi, true);
+  return text::SystemCodePageToUtf8(cp, ansi);
 }
 
 std::string Utf8ToAnsi(std::string_view utf8) {
@@ -237,7 +206,7 @@ std::string Utf8ToAnsi(std::string_view utf8) {
     }
     return out;
   }
-  return ConvertIconv(cp, utf8, false);
+  return text::Utf8ToSystemCodePage(cp, utf8);
 }
 
 }  // namespace kurno::codepage

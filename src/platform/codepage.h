@@ -6,7 +6,8 @@
 // program's internal text, which is always UTF-8.
 namespace kurno::codepage {
 
-// The ANSI code page number: 1252 unless KURNO_CODEPAGE names another
+// The ANSI code page number: the system's (1252 on Linux, GetACP on
+// Windows) unless KURNO_CODEPAGE names another
 // (65001 for UTF-8, 28591 for ISO-8859-1, 850, 1250, ...).
 int Ansi();
 // For tests: force a code page (0 goes back to the environment's choice).

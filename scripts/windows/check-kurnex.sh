@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Runs the Windows Kurnex under wine and the Linux Kurnex on the same
+# instructions (FEX, VIE, VERS, in an instruction file and in direct mode)
+# and compares every file they write, byte for byte.
+#
+#   scripts/windows/check-kurnex.sh [LINUX_KURNEX] [WINDOWS_KURNEX]
+#
+# Defaults: build/release/bin/kurnex and build/windows/bin/kurnex.exe (the
+# `release` and `windows` presets). Wine runs in a prefix of its own under
+# the Windows build folder; wine and a pt_BR.UTF-8 locale are needed (the
+# locale is generated privately when the system has none).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+linux=$(realpath "${1:-build/release/bin/kurnex}")
+windows=$(realpath "${2:-build/windows/bin/kurnex.exe}")
+for f in "$linux" "$windows"; do
+  [[ -x "$f" || -f "$f" ]] || { echo "check-kurnex: missing $f" >&2; exit 2; }
+done
+command -v wine >/dev/null || { echo "check-kurnex: wine is not installed" >&2; exit 2; }
+
+build=$(dirname "$(dirname "$windows")")
+work=$build/check-kurnex
+rm -rf "$work"
+mkdir -p "$work"
+
+# wine decodes the command line by LC_ALL: without a UTF-8 locale, accented
+# arguments arrive garbled.
+export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if ! locale -a 2>/dev/null | grep -qix 'pt_BR.utf8'; then
+  export LOCPATH=$build/locale
+  [[ -d "$LOCPATH/pt_BR.UTF-8" ]] || { mkdir -p "$LOCPATH" && localedef -i pt_BR -f UTF-8 "$LOCPATH/pt_BR.UTF-8"; }
+fi
+export LC_ALL=pt_BR.UTF-8 2>/dev/null
+# A running wine session, so that wine's helper processes do not hold the
+# programs' output open after they end (-p: it stays after the last program).
+wineserver -p || true
+wineboot -i >/dev/null 2>&1 || true
+
+# The Linux path of a folder as the Windows program sees it: the Z: drive,
+# never a bare /path (wine accepts those, Windows would not).
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+prepare() {  # prepare <dir> <folder-as-the-program-sees-it> <separator>
+  local dir=$1 demo=$2 sep=$3
+  mkdir -p "$dir/Temp"
+  cp -r samples/kurnex/arquivos/. "$dir/"
+  # The version resource read is that of a program built for the tests.
+  cp tests/fixtures/pe/versao_pe32.exe "$dir/programa.exe"
+  printf 'FEX|%s%sNFE%snota.xml\r\nFEX|%s%sNFE%sfalta.xml\r\nVIE|24.000.004-8|AL\r\nVIE|24.000.004-9|AL\r\nVERS|%s%s|%s%sprograma.exe\r\n' \
+    "$demo" "$sep" "$sep" "$demo" "$sep" "$sep" "$demo" "$sep" "$demo" "$sep" >"$dir/instrucoes.txt"
+}
+
+runs() {  # runs <dir> <folder-as-seen> <separator> <program...>
+  local dir=$1 demo=$2 sep=$3
+  shift 3
+  local n=0
+  run1() {
+    n=$((n + 1))
+    set +e
+    "$@" 2>"$dir/stderr.$n" >"$dir/stdout.$n"
+    echo $? >"$dir/rc.$n"
+    set -e
+    # The direct mode's answer file is rewritten by every call: keep each.
+    [[ -f "$dir/Temp/FUNCOES.txt" ]] && mv "$dir/Temp/FUNCOES.txt" "$dir/funcoes.$n"
+    true
+  }
+  run1 "$@" "$demo${sep}instrucoes.txt"
+  run1 "$@" FEX "$demo${sep}NFE${sep}nota.xml"
+  run1 "$@" FEX "$demo${sep}NFE"
+  run1 "$@" VIE 24.000.004-8 AL
+  run1 "$@" VIE 24.000.004-9 AL
+  run1 "$@" VIE "ação" SP
+}
+
+prepare "$work/linux" "$work/linux" /
+prepare "$work/win" "$(winpath "$work/win")" '\'
+KURNEX_UI=console KURNEX_TEMP_DIR="$work/linux/Temp" runs "$work/linux" "$work/linux" / "$linux"
+KURNEX_UI=console KURNEX_TEMP_DIR="$(winpath "$work/win/Temp")" \
+  WINEDEBUG=-all runs "$work/win" "$(winpath "$work/win")" '\' wine "$windows"
+# The session started above ends with the check.
+wineserver -k || true
+
+# Every file either side wrote, compared byte for byte.
+status=0
+compared=0
+while IFS= read -r f; do
+  compared=$((compared + 1))
+  if [[ ! -f "$work/win/$f" ]]; then
+    echo "only on Linux: $f"
+    status=1
+  elif ! cmp -s "$work/linux/$f" "$work/win/$f"; then
+    echo "differs: $f"
+    diff <(od -c "$work/linux/$f") <(od -c "$work/win/$f") | head -20
+    status=1
+  fi
+done < <(cd "$work/linux" && find . -type f ! -name instrucoes.txt | sort)
+while IFS= read -r f; do
+  [[ -f "$work/linux/$f" ]] || { echo "only on Windows: $f"; status=1; }
+done < <(cd "$work/win" && find . -type f ! -name instrucoes.txt | sort)
+echo "check-kurnex: $compared files compared, $([[ $status == 0 ]] && echo all equal || echo DIFFERENCES)"
+exit $status
