@@ -47,6 +47,10 @@ prepare() {  # prepare <dir> <folder-as-the-program-sees-it> <separator>
   cp -r samples/kurnex/arquivos/. "$dir/"
   # The version resource read is that of a program built for the tests.
   cp tests/fixtures/pe/versao_pe32.exe "$dir/programa.exe"
+  # A name outside ASCII: arguments and ANSI instruction files must reach
+  # the file system as the same name.
+  printf '<nota/>\r\n' >"$dir/NFE/ação.xml"
+  printf 'FEX|%s%sNFE%sação.xml\r\n' "$demo" "$sep" "$sep" | iconv -f UTF-8 -t CP1252 >"$dir/acentos.txt"
   printf 'FEX|%s%sNFE%snota.xml\r\nFEX|%s%sNFE%sfalta.xml\r\nVIE|24.000.004-8|AL\r\nVIE|24.000.004-9|AL\r\nVERS|%s%s|%s%sprograma.exe\r\n' \
     "$demo" "$sep" "$sep" "$demo" "$sep" "$sep" "$demo" "$sep" "$demo" "$sep" >"$dir/instrucoes.txt"
 }
@@ -71,6 +75,8 @@ runs() {  # runs <dir> <folder-as-seen> <separator> <program...>
   run1 "$@" VIE 24.000.004-8 AL
   run1 "$@" VIE 24.000.004-9 AL
   run1 "$@" VIE "ação" SP
+  run1 "$@" FEX "$demo${sep}NFE${sep}ação.xml"
+  run1 "$@" "$demo${sep}acentos.txt"
 }
 
 prepare "$work/linux" "$work/linux" /
@@ -94,9 +100,9 @@ while IFS= read -r f; do
     diff <(od -c "$work/linux/$f") <(od -c "$work/win/$f") | head -20
     status=1
   fi
-done < <(cd "$work/linux" && find . -type f ! -name instrucoes.txt | sort)
+done < <(cd "$work/linux" && find . -type f ! -name instrucoes.txt ! -name acentos.txt | sort)
 while IFS= read -r f; do
   [[ -f "$work/linux/$f" ]] || { echo "only on Windows: $f"; status=1; }
-done < <(cd "$work/win" && find . -type f ! -name instrucoes.txt | sort)
+done < <(cd "$work/win" && find . -type f ! -name instrucoes.txt ! -name acentos.txt | sort)
 echo "check-kurnex: $compared files compared, $([[ $status == 0 ]] && echo all equal || echo DIFFERENCES)"
 exit $status
