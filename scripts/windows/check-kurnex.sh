@@ -51,6 +51,12 @@ prepare() {  # prepare <dir> <folder-as-the-program-sees-it> <separator>
   # the file system as the same name.
   printf '<nota/>\r\n' >"$dir/NFE/ação.xml"
   printf 'FEX|%s%sNFE%sação.xml\r\n' "$demo" "$sep" "$sep" | iconv -f UTF-8 -t CP1252 >"$dir/acentos.txt"
+  # COP, then DIRF on the folder that Dir.InI names (its listing file too).
+  printf 'COP|%s%sNFE%snota.xml|%s%sNFE%snota-copia.xml\r\n' "$demo" "$sep" "$sep" "$demo" "$sep" \
+    "$sep" >"$dir/copia.txt"
+  printf 'DIRF|%s%s|*.xml/*.InI\r\n' "$demo" "$sep" >"$dir/listagem.txt"
+  local d=${demo//\\/\\\\}
+  sed -i "s|{DEMO}/|$d${sep//\\/\\\\}|g" "$dir/Dir.InI"
   printf 'FEX|%s%sNFE%snota.xml\r\nFEX|%s%sNFE%sfalta.xml\r\nVIE|24.000.004-8|AL\r\nVIE|24.000.004-9|AL\r\nVERS|%s%s|%s%sprograma.exe\r\n' \
     "$demo" "$sep" "$sep" "$demo" "$sep" "$sep" "$demo" "$sep" "$demo" "$sep" >"$dir/instrucoes.txt"
 }
@@ -77,6 +83,8 @@ runs() {  # runs <dir> <folder-as-seen> <separator> <program...>
   run1 "$@" VIE "ação" SP
   run1 "$@" FEX "$demo${sep}NFE${sep}ação.xml"
   run1 "$@" "$demo${sep}acentos.txt"
+  run1 "$@" "$demo${sep}copia.txt"
+  run1 "$@" "$demo${sep}listagem.txt"
 }
 
 prepare "$work/linux" "$work/linux" /
@@ -100,9 +108,9 @@ while IFS= read -r f; do
     diff <(od -c "$work/linux/$f") <(od -c "$work/win/$f") | head -20
     status=1
   fi
-done < <(cd "$work/linux" && find . -type f ! -name instrucoes.txt ! -name acentos.txt | sort)
+done < <(cd "$work/linux" && find . -type f ! -name instrucoes.txt ! -name acentos.txt ! -name copia.txt ! -name listagem.txt ! -name Dir.InI | sort)
 while IFS= read -r f; do
   [[ -f "$work/linux/$f" ]] || { echo "only on Windows: $f"; status=1; }
-done < <(cd "$work/win" && find . -type f ! -name instrucoes.txt ! -name acentos.txt | sort)
+done < <(cd "$work/win" && find . -type f ! -name instrucoes.txt ! -name acentos.txt ! -name copia.txt ! -name listagem.txt ! -name Dir.InI | sort)
 echo "check-kurnex: $compared files compared, $([[ $status == 0 ]] && echo all equal || echo DIFFERENCES)"
 exit $status
