@@ -7,11 +7,14 @@
 #include "mail/mailer/mailerthread.h"
 #include "mail/mailer/masking.h"
 #include "mail/mime/codecs.h"
+#include "mail/oauth2/smtp_login.h"
+#include "mail/smtp/oauthsasl.h"
 
 namespace kurno::mailer {
 namespace {
 
 constexpr char kCancelledText[] = "Envio cancelado.";
+constexpr char kLoginFailedText[] = "SMTP Error: Unable to Login.";
 constexpr char kMask[] = "********";
 
 void ReplaceAll(std::string& text, const std::string& what) {
@@ -33,8 +36,22 @@ std::string MaskSecret(std::string text, const std::string& password) {
   return text;
 }
 
+namespace {
+
+// The access token as the server may echo it: alone, in Base64, or as the
+// Base64 of the SASL message that carried it.
+std::string MaskToken(std::string text, const std::string& user, const std::string& token) {
+  if (token.empty()) return text;
+  text = MaskSecret(std::move(text), token);
+  ReplaceAll(text, mime::Base64Encode(smtp::oauth::XOAuth2Response(user, token)));
+  ReplaceAll(text, mime::Base64Encode(smtp::oauth::OAuthBearerResponse(user, token)));
+  return text;
+}
+
+}  // namespace
+
 void TMailer::RaiseMailError(const std::string& text) {
-  fGetLastSmtpError = MaskSecret(text, Password());
+  fGetLastSmtpError = MaskToken(MaskSecret(text, Password()), Username(), fSMTP->AccessToken);
   try {
     MailProcess(TMailStatus::pmsError);
     HandleMailException(std::make_unique<EMailError>(fGetLastSmtpError));
@@ -77,6 +94,32 @@ void TMailer::TryStep(const std::function<bool()>& step, const char* failureText
   }
 }
 
+void TMailer::LoginStep() {
+  if (fTokenProvider) {
+    LoginWithToken();
+  } else {
+    TryStep([&] { return fSMTP->Login(); }, kLoginFailedText);
+  }
+}
+
+void TMailer::LoginWithToken() {
+  for (int c = 1; c <= Attempts; ++c) {
+    CheckCancelled();
+    const oauth2::TLoginResult r = oauth2::SignInWithAccessToken(*fSMTP, *fTokenProvider);
+    if (r.ok()) return;
+    CheckCancelled();
+    // The provider's refusal (a revoked refresh token, a bad client) and a
+    // token refused even after its renewal come back the same on another
+    // try, and each try would cost the endpoint a request: only a failure
+    // of the session itself is tried again.
+    if (c >= Attempts || r.failure != oauth2::TLoginFailure::Server) {
+      std::string reason = r.error;
+      if (reason.empty() && fSMTP->Sock().LastError() != 0) reason = fSMTP->Sock().GetErrorDescEx();
+      RaiseMailError(std::string(kLoginFailedText) + "\r\n" + reason);
+    }
+  }
+}
+
 void TMailer::ApplyTimeOut() {
   if (TimeOut <= 0) return;
   fSMTP->Timeout = TimeOut;
@@ -104,7 +147,7 @@ void TMailer::DeliverMessage() {
   CheckCancelled();
   MailProcess(TMailStatus::pmsLoginSMTP);
   if (Host().empty()) RaiseMailError("SMTP Error: Server not informed");
-  TryStep([&] { return fSMTP->Login(); }, "SMTP Error: Unable to Login.");
+  LoginStep();
 
   fSMTP->DeliveryStatusNotification.clear();
   if (DeliveryConfirmation) {

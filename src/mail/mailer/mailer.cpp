@@ -71,6 +71,12 @@ const std::string& TMailer::CertCAFile() const {
 void TMailer::SetCertCAFile(const std::string& path) {
   fSMTP->Sock().SSL().CertCAFile = path;
 }
+void TMailer::SetTokenProvider(std::shared_ptr<oauth2::TTokenProvider> provider) {
+  fTokenProvider = std::move(provider);
+  // A token of an earlier provider must not sign in for this one, nor
+  // turn a password login into a token login.
+  fSMTP->AccessToken.clear();
+}
 mime::TMessagePriority TMailer::Priority() const {
   return fMimeMessage->Header().Priority;
 }
@@ -201,6 +207,7 @@ void TMailer::Assign(const TMailer& source) {
   SetTLS(source.SetTLS());
   SetVerifyCert(source.VerifyCert());
   SetCertCAFile(source.CertCAFile());
+  SetTokenProvider(source.fTokenProvider);
   SetPriority(source.Priority());
   ReadingConfirmation = source.ReadingConfirmation;
   // Taken too, so that a background send delivers the message a synchronous

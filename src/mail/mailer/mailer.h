@@ -13,6 +13,7 @@
 #include "mail/mailer/mailtypes.h"
 #include "mail/mime/mimelines.h"
 #include "mail/mime/mimemessage.h"
+#include "mail/oauth2/token_provider.h"
 #include "mail/smtp/smtpclient.h"
 
 // The mail component: one outgoing message (sender, recipients, subject,
@@ -67,6 +68,14 @@ class TMailer {
   // A PEM file of certificates trusted beside the system's store.
   const std::string& CertCAFile() const;
   void SetCertCAFile(const std::string& path);
+  // OAuth 2.0 sign-in: with a token provider set, the login signs in with
+  // its access token (XOAUTH2 or OAUTHBEARER, Username being the mailbox)
+  // and never sends Password; a token the server refuses is renewed once.
+  // The provider is shared with the background copies and kept between
+  // messages, so one token serves a whole batch until it nears expiry.
+  // nullptr (the default) signs in with the password.
+  const std::shared_ptr<oauth2::TTokenProvider>& TokenProvider() const { return fTokenProvider; }
+  void SetTokenProvider(std::shared_ptr<oauth2::TTokenProvider> provider);
 
   // Stored in the message header; Clear sets it to MP_unknown, so it holds
   // for one delivery.
@@ -159,6 +168,9 @@ class TMailer {
   // Runs `step` up to Attempts times; after the last failure, the error path
   // with `failureText` and the server's reply.
   void TryStep(const std::function<bool()>& step, const char* failureText);
+  // The login step: the password's through TryStep, or the token's.
+  void LoginStep();
+  void LoginWithToken();
   void CheckCancelled();
   void ApplyTimeOut();
   void StartThreadedDelivery();
@@ -167,6 +179,7 @@ class TMailer {
   std::string ConvertIn(const std::string& text) const;
 
   std::unique_ptr<smtp::TSmtpClient> fSMTP;
+  std::shared_ptr<oauth2::TTokenProvider> fTokenProvider;
   std::unique_ptr<mime::TMimeMessage> fMimeMessage;
   mime::TMimeLines fArqMIMe;
   TMailAttachments fAttachments;

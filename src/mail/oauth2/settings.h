@@ -24,6 +24,9 @@ inline constexpr const char* kKeyScope = "OAuth2Scope";
 inline constexpr const char* kKeyTokenUrl = "OAuth2TokenUrl";
 inline constexpr const char* kKeyDeviceUrl = "OAuth2DeviceUrl";
 inline constexpr const char* kKeyTokenFile = "OAuth2TokenFile";
+inline constexpr const char* kKeys[] = {kKeyAuth,      kKeyGrant,        kKeyProvider, kKeyTenant,
+                                        kKeyClientId,  kKeyClientSecret, kKeyScope,    kKeyTokenUrl,
+                                        kKeyDeviceUrl, kKeyTokenFile};
 
 struct TOAuth2Config {
   bool enabled = false;  // "Auth=oauth2"

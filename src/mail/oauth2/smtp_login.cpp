@@ -3,26 +3,28 @@
 namespace kurno::oauth2 {
 namespace {
 
-bool LoginOnce(smtp::TSmtpClient& client, TTokenProvider& tokens, std::string& error) {
+TLoginResult LoginOnce(smtp::TSmtpClient& client, TTokenProvider& tokens) {
   auto token = tokens.AccessToken();
-  if (!token) {
-    error = token.error().message;
-    return false;
-  }
+  if (!token) return {TLoginFailure::Provider, token.error().message};
   client.AccessToken = std::move(*token);
-  if (client.Login()) return true;
-  error = client.ResultString();
-  return false;
+  if (client.Login()) return {};
+  return {client.TokenRefused() ? TLoginFailure::TokenRefused : TLoginFailure::Server,
+          client.ResultString()};
 }
 
 }  // namespace
 
-bool LoginWithAccessToken(smtp::TSmtpClient& client, TTokenProvider& tokens, std::string& error) {
-  error.clear();
-  if (LoginOnce(client, tokens, error)) return true;
-  if (!client.TokenRefused()) return false;
+TLoginResult SignInWithAccessToken(smtp::TSmtpClient& client, TTokenProvider& tokens) {
+  TLoginResult first = LoginOnce(client, tokens);
+  if (first.failure != TLoginFailure::TokenRefused) return first;
   tokens.Invalidate();
-  return LoginOnce(client, tokens, error);
+  return LoginOnce(client, tokens);
+}
+
+bool LoginWithAccessToken(smtp::TSmtpClient& client, TTokenProvider& tokens, std::string& error) {
+  TLoginResult r = SignInWithAccessToken(client, tokens);
+  error = std::move(r.error);
+  return r.ok();
 }
 
 }  // namespace kurno::oauth2

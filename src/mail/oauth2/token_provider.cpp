@@ -12,9 +12,15 @@ TTokenProvider::TTokenProvider(TTokenProviderSettings settings, IClock& clock)
     : settings_(std::move(settings)), clock_(clock) {}
 
 Result<std::string> TTokenProvider::AccessToken() {
+  std::lock_guard<std::mutex> hold(lock_);
   if (valid_ && clock_.TickCount() - obtainedAt_ < lifetimeMs_) return token_;
   valid_ = false;
   return Fetch();
+}
+
+void TTokenProvider::Invalidate() {
+  std::lock_guard<std::mutex> hold(lock_);
+  valid_ = false;
 }
 
 Result<std::string> TTokenProvider::Fetch() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "mail/oauth2/https_post.h"
@@ -11,7 +12,10 @@
 // refresh-token grant (a mailbox user signed in once; the refresh token
 // lives in the token file) or the client-credentials grant (an application
 // of the shop's administrator). A token is kept until shortly before it
-// expires; a rotated refresh token replaces the file's at once.
+// expires; a rotated refresh token replaces the file's at once. One
+// provider may serve several deliveries at once (a background send beside
+// a direct one): its calls are serialised, so that two of them never spend
+// the same refresh token, which a rotating provider honours only once.
 namespace kurno::oauth2 {
 
 struct TTokenProviderSettings {
@@ -36,13 +40,14 @@ class TTokenProvider {
   Result<std::string> AccessToken();
   // Forgets the kept token (the server refused it): the next AccessToken
   // asks the endpoint.
-  void Invalidate() { valid_ = false; }
+  void Invalidate();
 
  private:
   Result<std::string> Fetch();
 
   TTokenProviderSettings settings_;
   IClock& clock_;
+  std::mutex lock_;
   std::string token_;
   uint32_t obtainedAt_ = 0;
   uint32_t lifetimeMs_ = 0;
