@@ -9,15 +9,6 @@
 namespace kurno::kurnomail {
 namespace {
 
-// The path with the extension of its last element (from its last "." on)
-// replaced by `ext`, or `ext` appended; "\" and "/" both end an element.
-std::string ChangeFileExtension(std::string_view path, std::string_view ext) {
-  const size_t cut = path.find_last_of(".\\/");
-  if (cut == std::string_view::npos || path[cut] != '.')
-    return std::string(path) + std::string(ext);
-  return std::string(path.substr(0, cut)) + std::string(ext);
-}
-
 // Shorter passwords would blot out ordinary words of the log.
 constexpr size_t kMinRedactedLength = 4;
 
@@ -101,11 +92,12 @@ bool TKurnoMailController::FormShow() {
 }
 
 void TKurnoMailController::ReadSettings() {
-  fConfigFile = ChangeFileExtension(fConfigBase, ".ini");
+  fConfigFile = kurnomail::ConfigFilePath(fParams);
   fSettings = DefaultSettings();
   // A drive without a folder holds no file: the defaults apply.
   const auto local = fDrives.Resolve(fConfigFile);
   if (!local) return;
+  fConfigLocal = *local;
   auto settings = kurnomail::ReadSettings(*local);
   if (!settings) {
     ShowMessage(settings.error().message);

@@ -86,11 +86,15 @@ class TKurnoMailController {
   const TStartupParams fParams;
   const TDrives fDrives;
   std::unique_ptr<mailer::TMailer> fMailer;
+  // One token provider for the whole run (made at the first OAuth 2.0
+  // send), so that the messages of a batch share its access token.
+  std::shared_ptr<oauth2::TTokenProvider> fTokenProvider;
 
   TSettings fSettings;
   char fDrive = 0;
   std::string fConfigBase;
   std::string fConfigFile;
+  std::string fConfigLocal;  // the configuration file's local path
   std::string fDocumentPdf;
   std::string fRecipient;
 

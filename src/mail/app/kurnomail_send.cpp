@@ -3,6 +3,7 @@
 #include "mail/app/batch_list.h"
 #include "mail/app/kurnomail.h"
 #include "mail/app/log_texts.h"
+#include "mail/app/oauth2_config.h"
 #include "mail/app/profile_integer.h"
 #include "platform/ascii.h"
 #include "platform/textfile.h"
@@ -186,6 +187,19 @@ void TKurnoMailController::ConfigureMail() {
   if (!caFile)
     throw SettingError("Cannot open file \"" + s.CertCAFile + "\". The drive does not exist.");
   m.SetCertCAFile(*caFile);
+  // The token endpoint is held to the component's own bound and trusts the
+  // same certificates as the SMTP server.
+  const oauth2::THttpsOptions https{*caFile, m.TimeOut > 0 ? m.TimeOut : m.SMTP().Timeout};
+  auto oauth = OAuth2ConfigOf(s, fConfigLocal, fDrives, https);
+  if (!oauth) throw SettingError(oauth.error().message);
+  if (!oauth->enabled) {
+    m.SetTokenProvider(nullptr);
+  } else {
+    if (!fTokenProvider) {
+      fTokenProvider = std::make_shared<oauth2::TTokenProvider>(oauth->provider, RealClock());
+    }
+    m.SetTokenProvider(fTokenProvider);
+  }
   m.AddAddress(fRecipient, "");
   m.Subject = fView.Subject();
   m.ReadingConfirmation = true;

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "mail/app/profile_integer.h"
+#include "mail/oauth2/settings.h"
 #include "platform/codepage.h"
 #include "platform/ini.h"
 
@@ -81,6 +82,10 @@ Result<TSettings> ReadSettings(const std::string& localPath) {
   s.IdeCharset = r.Integer("IdeCharset", d.IdeCharset);
   s.VerifyCert = r.Boolean("VerifyCert", d.VerifyCert);
   s.CertCAFile = r.Text("CertCAFile", d.CertCAFile);
+  for (const char* key : oauth2::kKeys) {
+    std::string value = r.Text(key, "");
+    if (!value.empty()) s.OAuth2[key] = std::move(value);
+  }
   if (r.error) return *r.error;
   return s;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "platform/result.h"
@@ -23,6 +24,10 @@ struct TSettings {
   int32_t IdeCharset = 0;
   bool VerifyCert = true;
   std::string CertCAFile;
+  // The OAuth 2.0 keys ("Auth", "OAuth2Grant", ...) as they stand, by key
+  // name; the sending side turns them into the token provider's settings
+  // and refuses what cannot take effect. A missing key is absent.
+  std::map<std::string, std::string> OAuth2;
 };
 
 inline constexpr const char* kSettingsSection = "Email";

@@ -19,14 +19,23 @@ struct TCommandLine {
   TStartupParams params;
   bool send = false;  // "--send": send once without a window
   bool help = false;  // "--help": print the usage
+  // "--oauth2-login": the first OAuth 2.0 sign-in of the mailbox user, for
+  // the configuration that parameters 1 and 2 name
+  bool oauth2Login = false;
 };
 
-// `args` without the program name. "--send" and "--help" are taken out
-// wherever they stand before the positional parameters are counted.
+// `args` without the program name. "--send", "--oauth2-login" and "--help"
+// are taken out wherever they stand before the positional parameters are
+// counted.
 TCommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // The usage text of "--help".
 std::string_view UsageText();
+
+// The configuration file the parameters name, as the host writes paths:
+// parameter 2 with the extension of its last element replaced by ".ini", or
+// the working drive's default when parameter 2 is empty.
+std::string ConfigFilePath(const TStartupParams& params);
 
 struct TModeWord {
   std::string_view word;
