@@ -64,6 +64,22 @@ TEST(Settings, ReadsEveryKeyWithoutRegardToCase) {
   EXPECT_EQ(s->CertCAFile, "/etc/ca.pem");
 }
 
+TEST(Settings, KeepsTheOAuth2KeysForTheSendingSide) {
+  TempDir dir;
+  WriteFile(dir / "m.ini",
+            "[Email]\r\nauth = oauth2\r\nOAUTH2PROVIDER=microsoft\r\nOAuth2Tenant=loja.example\r\n"
+            "OAuth2ClientId=c-1\r\nOAuth2TokenFile=kurnomail.token\r\nOAuth2Scope=\r\n");
+  const auto s = ReadSettings(dir / "m.ini");
+  ASSERT_TRUE(s) << s.error().message;
+  const std::map<std::string, std::string> expected = {{"Auth", "oauth2"},
+                                                       {"OAuth2Provider", "microsoft"},
+                                                       {"OAuth2Tenant", "loja.example"},
+                                                       {"OAuth2ClientId", "c-1"},
+                                                       {"OAuth2TokenFile", "kurnomail.token"}};
+  EXPECT_EQ(s->OAuth2, expected);
+  EXPECT_TRUE(ReadSettings(dir / "nao-existe.ini")->OAuth2.empty());
+}
+
 struct ValueCase {
   const char* name;
   const char* line;  // one line of section [Email]
