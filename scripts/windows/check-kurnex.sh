@@ -34,14 +34,17 @@ fi
 export LC_ALL=pt_BR.UTF-8 2>/dev/null
 # A running wine session, so that wine's helper processes do not hold the
 # programs' output open after they end (-p: it stays after the last program).
-wineserver -p || true
-wineboot -i >/dev/null 2>&1 || true
+# Its output goes nowhere: a server holding this script's output open would
+# keep a caller reading it waiting. It ends with the script, however that ends.
+wineserver -p </dev/null >/dev/null 2>&1 || true
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+wineboot -i </dev/null >/dev/null 2>&1 || true
 
 # The Linux path of a folder as the Windows program sees it: the Z: drive,
 # never a bare /path (wine accepts those, Windows would not).
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
-prepare() {  # prepare <dir> <folder-as-the-program-sees-it> <separator>
+prepare() {  # prepare <dir> <folder-as-the-program-sees-it> <separator> <kurnex.exe-as-seen>
   local dir=$1 demo=$2 sep=$3
   mkdir -p "$dir/Temp"
   cp -r samples/kurnex/arquivos/. "$dir/"
@@ -55,6 +58,10 @@ prepare() {  # prepare <dir> <folder-as-the-program-sees-it> <separator>
   printf 'COP|%s%sNFE%snota.xml|%s%sNFE%snota-copia.xml\r\n' "$demo" "$sep" "$sep" "$demo" "$sep" \
     "$sep" >"$dir/copia.txt"
   printf 'DIRF|%s%s|*.xml/*.InI\r\n' "$demo" "$sep" >"$dir/listagem.txt"
+  # VERS on the Windows program itself (the Linux build reads the same file).
+  mkdir -p "$dir/proprio"
+  cp samples/kurnex/arquivos/Version.InI "$dir/proprio/"
+  printf 'VERS|%s%sproprio%s|%s\r\n' "$demo" "$sep" "$sep" "$4" >"$dir/proprio.txt"
   local d=${demo//\\/\\\\}
   sed -i "s|{DEMO}/|$d${sep//\\/\\\\}|g" "$dir/Dir.InI"
   printf 'FEX|%s%sNFE%snota.xml\r\nFEX|%s%sNFE%sfalta.xml\r\nVIE|24.000.004-8|AL\r\nVIE|24.000.004-9|AL\r\nVERS|%s%s|%s%sprograma.exe\r\n' \
@@ -85,15 +92,14 @@ runs() {  # runs <dir> <folder-as-seen> <separator> <program...>
   run1 "$@" "$demo${sep}acentos.txt"
   run1 "$@" "$demo${sep}copia.txt"
   run1 "$@" "$demo${sep}listagem.txt"
+  run1 "$@" "$demo${sep}proprio.txt"
 }
 
-prepare "$work/linux" "$work/linux" /
-prepare "$work/win" "$(winpath "$work/win")" '\'
+prepare "$work/linux" "$work/linux" / "$windows"
+prepare "$work/win" "$(winpath "$work/win")" '\' "$(winpath "$windows")"
 KURNEX_UI=console KURNEX_TEMP_DIR="$work/linux/Temp" runs "$work/linux" "$work/linux" / "$linux"
 KURNEX_UI=console KURNEX_TEMP_DIR="$(winpath "$work/win/Temp")" \
   WINEDEBUG=-all runs "$work/win" "$(winpath "$work/win")" '\' wine "$windows"
-# The session started above ends with the check.
-wineserver -k || true
 
 # Every file either side wrote, compared byte for byte.
 status=0
@@ -108,9 +114,9 @@ while IFS= read -r f; do
     diff <(od -c "$work/linux/$f") <(od -c "$work/win/$f") | head -20
     status=1
   fi
-done < <(cd "$work/linux" && find . -type f ! -name instrucoes.txt ! -name acentos.txt ! -name copia.txt ! -name listagem.txt ! -name Dir.InI | sort)
+done < <(cd "$work/linux" && find . -type f ! -name instrucoes.txt ! -name acentos.txt ! -name copia.txt ! -name listagem.txt ! -name Dir.InI ! -name proprio.txt | sort)
 while IFS= read -r f; do
   [[ -f "$work/linux/$f" ]] || { echo "only on Windows: $f"; status=1; }
-done < <(cd "$work/win" && find . -type f ! -name instrucoes.txt ! -name acentos.txt ! -name copia.txt ! -name listagem.txt ! -name Dir.InI | sort)
+done < <(cd "$work/win" && find . -type f ! -name instrucoes.txt ! -name acentos.txt ! -name copia.txt ! -name listagem.txt ! -name Dir.InI ! -name proprio.txt | sort)
 echo "check-kurnex: $compared files compared, $([[ $status == 0 ]] && echo all equal || echo DIFFERENCES)"
 exit $status
