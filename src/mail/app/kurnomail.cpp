@@ -71,10 +71,8 @@ bool TKurnoMailController::FormShow() {
     if (IsDocumentMode(fParams.modePath) && !fParams.document.empty()) {
       fDocumentPdf = fParams.document + ".pdf";
     }
-    fConfigBase = fParams.modePath;
   } else {
     caption += kUndefinedModeSuffix;
-    fConfigBase = std::string(1, fDrive) + std::string(kDefaultConfigBase);
   }
   fView.SetCaption(caption);
 

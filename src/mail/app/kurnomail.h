@@ -92,7 +92,6 @@ class TKurnoMailController {
 
   TSettings fSettings;
   char fDrive = 0;
-  std::string fConfigBase;
   std::string fConfigFile;
   std::string fConfigLocal;  // the configuration file's local path
   std::string fDocumentPdf;
