@@ -514,7 +514,7 @@ TEST_F(HostilePeerTest, EightBitBodyIsDeclared) {
 TEST_F(HostilePeerTest, HostChecksCannotBeSideStepped) {
   struct Case {
     const char* name;
-    test::CertSpec cert;
+    test::CertRequest cert;
     const char* bindIp;
     const char* host;  // connected to
     const char* sni;   // SNIHost, or nullptr

@@ -94,14 +94,14 @@ TestPki::~TestPki() {
   if (!dir_.empty()) fs::remove_all(dir_, ec);
 }
 
-Credentials TestPki::Issue(const std::string& name, const CertSpec& spec) {
+Credentials TestPki::Issue(const std::string& name, const CertRequest& request) {
   Credentials c;
   if (!ok()) return c;
-  EVP_PKEY* key = NewKey(spec.rsa);
-  X509* x = NewCert(key, spec.commonName, serial_++, spec.notBeforeDays, spec.notAfterDays);
+  EVP_PKEY* key = NewKey(request.rsa);
+  X509* x = NewCert(key, request.commonName, serial_++, request.notBeforeDays, request.notAfterDays);
   X509_set_issuer_name(x, X509_get_subject_name(caCert_));
   std::string alt;
-  for (const auto& a : spec.altNames) alt += (alt.empty() ? "" : ",") + a;
+  for (const auto& a : request.altNames) alt += (alt.empty() ? "" : ",") + a;
   bool ok = AddExt(x, caCert_, NID_basic_constraints, "CA:FALSE") &&
             AddExt(x, caCert_, NID_authority_key_identifier, "keyid") &&
             AddExt(x, caCert_, NID_ext_key_usage, "serverAuth,clientAuth") &&

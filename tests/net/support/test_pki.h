@@ -10,7 +10,7 @@
 // type), as PEM files, encrypted keys and PKCS#12 files.
 namespace kurno::test {
 
-struct CertSpec {
+struct CertRequest {
   std::string commonName;
   std::vector<std::string> altNames;  // "DNS:mail.test", "IP:127.0.0.1"; none: no subjectAltName
   bool rsa = false;                   // RSA 2048 instead of EC P-256
@@ -35,7 +35,7 @@ class TestPki {
   const std::string& Dir() const { return dir_; }
 
   // A certificate signed by the CA, written as <name>.pem and <name>.key.
-  Credentials Issue(const std::string& name, const CertSpec& spec);
+  Credentials Issue(const std::string& name, const CertRequest& request);
   // The key of `c` encrypted with `password` (AES-256), as <name>.enc.key.
   std::string EncryptedKey(const std::string& name, const Credentials& c,
                            const std::string& password);
