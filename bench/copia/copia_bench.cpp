@@ -16,33 +16,10 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/timed_run.h"
 
-static double RunOnce(std::vector<std::string> argv) {
-  std::vector<char*> args;
-  for (auto& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  timespec a, b;
-  clock_gettime(CLOCK_MONOTONIC, &a);
-  pid_t pid;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) {
-    std::perror(args[0]);
-    std::exit(1);
-  }
-  int status;
-  waitpid(pid, &status, 0);
-  clock_gettime(CLOCK_MONOTONIC, &b);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s failed\n", args[0]);
-    std::exit(1);
-  }
-  return (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_nsec - a.tv_nsec) / 1e6;
-}
-
-static double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using kurno::bench::Median;
+using kurno::bench::TimedRun;
 
 static bool SameBytes(const std::string& a, const std::string& b) {
   FILE* fa = std::fopen(a.c_str(), "rb");
@@ -85,8 +62,8 @@ int main(int argc, char** argv) {
   for (int i = -1; i < runs; ++i) {  // the first round warms the caches
     unlink(dk.c_str());
     unlink(dc.c_str());
-    const double tk = RunOnce({kurnex, "COP", src, dk});
-    const double tc = RunOnce({"cp", src, dc});
+    const double tk = TimedRun({kurnex, "COP", src, dk});
+    const double tc = TimedRun({"cp", src, dc});
     if (i >= 0) k.push_back(tk), c.push_back(tc);
   }
   const bool ok = SameBytes(src, dk) && SameBytes(src, dc);

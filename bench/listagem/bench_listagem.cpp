@@ -15,40 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "support/timed_run.h"
+
 extern char** environ;
 
 namespace {
 
-// Runs argv with standard output into `out`; returns the wall time in ms.
-double RunOnce(std::vector<std::string> argv, const std::string& out) {
-  std::vector<char*> args;
-  for (auto& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  timespec a, b;
-  clock_gettime(CLOCK_MONOTONIC, &a);
-  pid_t pid;
-  if (posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ) != 0) {
-    std::perror(args[0]);
-    std::exit(1);
-  }
-  int status;
-  waitpid(pid, &status, 0);
-  clock_gettime(CLOCK_MONOTONIC, &b);
-  posix_spawn_file_actions_destroy(&fa);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s failed\n", args[0]);
-    std::exit(1);
-  }
-  return (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_nsec - a.tv_nsec) / 1e6;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using kurno::bench::Median;
+using kurno::bench::TimedRun;
 
 size_t Lines(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -90,16 +64,17 @@ int main(int argc, char** argv) {
 
   std::vector<double> kf, kfx, kd, kdn, l1, ll;
   for (int i = 0; i < 2; ++i) {  // warm the caches
-    RunOnce({kurnex, dir + "/dirf.ins"}, nul);
-    RunOnce({"ls", "-1", orig}, ls1);
+    TimedRun({kurnex, dir + "/dirf.ins"}, nul.c_str());
+    TimedRun({"ls", "-1", orig}, ls1.c_str());
   }
   for (int i = 0; i < runs; ++i) {
-    kfx.push_back(RunOnce({kurnex, dir + "/dirfx.ins"}, nul));  // "*.*" runs last, for the check
-    kf.push_back(RunOnce({kurnex, dir + "/dirf.ins"}, nul));
-    l1.push_back(RunOnce({"ls", "-1", orig}, ls1));
-    kd.push_back(RunOnce({kurnex, dir + "/dird.ins"}, nul));
-    ll.push_back(RunOnce({"ls", "-l", orig}, lsl));
-    kdn.push_back(RunOnce({kurnex, dir + "/dirdn.ins"}, nul));
+    kfx.push_back(
+        TimedRun({kurnex, dir + "/dirfx.ins"}, nul.c_str()));  // "*.*" runs last, for the check
+    kf.push_back(TimedRun({kurnex, dir + "/dirf.ins"}, nul.c_str()));
+    l1.push_back(TimedRun({"ls", "-1", orig}, ls1.c_str()));
+    kd.push_back(TimedRun({kurnex, dir + "/dird.ins"}, nul.c_str()));
+    ll.push_back(TimedRun({"ls", "-l", orig}, lsl.c_str()));
+    kdn.push_back(TimedRun({kurnex, dir + "/dirdn.ins"}, nul.c_str()));
   }
   // Every run must have listed the whole folder ("." and ".." too for DIRF).
   const size_t nf = Lines(dir + "/dirf.txt"), nd = Lines(dir + "/dird.txt");

@@ -13,33 +13,10 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/timed_run.h"
 
-static double RunOnce(std::vector<std::string> argv) {
-  std::vector<char*> args;
-  for (auto& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  timespec a, b;
-  clock_gettime(CLOCK_MONOTONIC, &a);
-  pid_t pid;
-  if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) {
-    std::perror(args[0]);
-    std::exit(1);
-  }
-  int status;
-  waitpid(pid, &status, 0);
-  clock_gettime(CLOCK_MONOTONIC, &b);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s failed\n", args[0]);
-    std::exit(1);
-  }
-  return (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_nsec - a.tv_nsec) / 1e6;
-}
-
-static double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using kurno::bench::Median;
+using kurno::bench::TimedRun;
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::atoi(argv[1]) : 500;
@@ -51,10 +28,10 @@ int main(int argc, char** argv) {
   setenv("KURNEX_UI", "console", 1);
 
   std::vector<double> k, t;
-  for (int i = 0; i < 20; ++i) RunOnce({kurnex, instr}), RunOnce({"/bin/true"});  // warm caches
+  for (int i = 0; i < 20; ++i) TimedRun({kurnex, instr}), TimedRun({"/bin/true"});  // warm caches
   for (int i = 0; i < runs; ++i) {
-    k.push_back(RunOnce({kurnex, instr}));
-    t.push_back(RunOnce({"/bin/true"}));
+    k.push_back(TimedRun({kurnex, instr}));
+    t.push_back(TimedRun({"/bin/true"}));
   }
   std::string ret = std::string(dir) + "/instr.ret";
   std::ifstream in(ret);
