@@ -5,9 +5,10 @@
 
 #include "platform/result.h"
 
-// A form POST over HTTPS through libcurl: certificates and host names
-// verified, HTTPS only, no redirects followed, the whole exchange bounded
-// in time and the reply in size.
+// A form POST over HTTPS (libcurl on POSIX, WinHTTP on Windows): TLS 1.2 at
+// least, certificates and host names verified (against the CA file alone
+// when one is given), HTTPS only, loopback included, no redirects followed,
+// the whole exchange bounded in time and the reply in size.
 namespace kurno::oauth2 {
 
 struct THttpsOptions {
