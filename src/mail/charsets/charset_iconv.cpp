@@ -6,6 +6,7 @@
 #include <bit>
 #include <string>
 
+#include "mail/charsets/charset_system.h"
 #include "platform/text/iconv_text.h"
 
 namespace kurno::mime {
@@ -105,6 +106,19 @@ std::optional<std::string> IconvEncode(std::u16string_view units, TMimeCharset t
   text::ConvertIgnoring(cd, bytes, sizeof(char16_t), out);
   if (closeUtf7 && !out.empty()) out.pop_back();
   return out;
+}
+
+bool SystemCoderAvailable() {
+  return IconvAvailable();
+}
+
+std::optional<std::u16string> SystemDecode(std::string_view text, TMimeCharset from) {
+  return IconvDecode(text, from);
+}
+
+std::optional<std::string> SystemEncode(std::u16string_view units, TMimeCharset to,
+                                        TTransliteration translit) {
+  return IconvEncode(units, to, translit);
 }
 
 }  // namespace kurno::mime

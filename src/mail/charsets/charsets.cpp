@@ -5,7 +5,7 @@
 
 #include "mail/charsets/charset_builtin.h"
 #include "mail/charsets/charset_direct.h"
-#include "mail/charsets/charset_iconv.h"
+#include "mail/charsets/charset_system.h"
 
 namespace kurno::mime {
 namespace {
@@ -58,19 +58,19 @@ const TMimeCharsetSet& PreferredHeaderCharsets() {
 std::string ConvertText(std::string_view text, TMimeCharset from, TMimeCharset to,
                         TTransliteration translit) {
   if (from == to) return std::string(text);
-  // Every conversion passes through UCS-2. iconv does each direction whose
-  // charset name it knows; the built-in coder does the rest.
-  const bool useIconv = !BuiltinCoderForced() && IconvAvailable();
-  if (!useIconv) {
+  // Every conversion passes through UCS-2. The system's coder does each
+  // direction whose set it knows; the built-in coder does the rest.
+  const bool useSystem = !BuiltinCoderForced() && SystemCoderAvailable();
+  if (!useSystem) {
     if (std::optional<std::string> direct = BuiltinDirect(text, from, to, translit)) {
       return std::move(*direct);
     }
   }
   std::optional<std::u16string> units;
-  if (useIconv) units = IconvDecode(text, from);
+  if (useSystem) units = SystemDecode(text, from);
   if (!units) units = BuiltinDecode(text, from);
   std::optional<std::string> out;
-  if (useIconv) out = IconvEncode(*units, to, translit);
+  if (useSystem) out = SystemEncode(*units, to, translit);
   if (!out) out = BuiltinEncode(*units, to, translit);
   return std::move(*out);
 }

@@ -157,8 +157,9 @@ TMimeCharset CharsetFromCodePage(int codePage);
 enum class TTransliteration : std::uint8_t { kYes, kNo };
 
 // Converts a byte string from one charset to another. Characters the target
-// cannot hold become "_" (or the C library's transliteration) with
-// kYes and are dropped with kNo. Invalid input is never rejected. Equal
+// cannot hold become "_" (the built-in coder), the C library's
+// transliteration (iconv on Linux) or "?" (Windows code pages) with kYes,
+// and are dropped with kNo. Invalid input is never rejected. Equal
 // charsets give the input back byte for byte.
 std::string ConvertText(std::string_view text, TMimeCharset from, TMimeCharset to,
                         TTransliteration translit = TTransliteration::kYes);
@@ -188,7 +189,8 @@ enum class TCharsetCuts : std::uint8_t { kAnyByte, kUtf8Lead, kConvertPieces };
 TCharsetCuts CharsetCuts(TMimeCharset value);
 
 // For tests: true makes every conversion use the built-in coder even where
-// the C library's iconv could do it; false goes back to iconv.
+// the system's coder (iconv on Linux, the code pages on Windows) could do
+// it; false goes back to the system's coder.
 void ForceBuiltinCoder(bool force);
 bool BuiltinCoderForced();
 

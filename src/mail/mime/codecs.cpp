@@ -1,15 +1,12 @@
 #include "mail/mime/codecs.h"
 
-#include <openssl/core_names.h>
-#include <openssl/evp.h>
-#include <openssl/params.h>
-
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "mail/mime/base64_simd.h"
+#include "mail/mime/digest.h"
 #include "mail/mime/qpescape.h"
 
 namespace kurno::mime {
@@ -40,14 +37,6 @@ struct DecodeTable {
   }
 };
 constexpr DecodeTable kDecode;
-
-// Runs one EVP digest or MAC and gives back its raw bytes.
-std::string Md5Of(std::string_view data) {
-  unsigned char md[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  if (EVP_Digest(data.data(), data.size(), md, &len, EVP_md5(), nullptr) != 1) return {};
-  return std::string(reinterpret_cast<char*>(md), len);
-}
 
 }  // namespace
 
@@ -141,7 +130,7 @@ std::string QuotedPrintableEncodeStrict(std::string_view data) {
 }
 
 std::string Md5Digest(std::string_view data) {
-  return Md5Of(data);
+  return digest::Md5(data);
 }
 
 std::string HmacMd5(std::string_view text, std::string_view key) {
@@ -149,32 +138,10 @@ std::string HmacMd5(std::string_view text, std::string_view key) {
   // keeps the rule visible and independent of the library's choice.
   std::string shortKey;
   if (key.size() > 64) {
-    shortKey = Md5Of(key);
+    shortKey = digest::Md5(key);
     key = shortKey;
   }
-  std::string result;
-  EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
-  if (mac == nullptr) return result;
-  EVP_MAC_CTX* ctx = EVP_MAC_CTX_new(mac);
-  char digest[] = "MD5";
-  const OSSL_PARAM params[] = {
-      OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
-      OSSL_PARAM_construct_end(),
-  };
-  // An empty key is legal for HMAC; OpenSSL wants a non-null pointer for it.
-  static const unsigned char kNoKey = 0;
-  const unsigned char* k =
-      key.empty() ? &kNoKey : reinterpret_cast<const unsigned char*>(key.data());
-  unsigned char md[EVP_MAX_MD_SIZE];
-  size_t len = 0;
-  if (ctx != nullptr && EVP_MAC_init(ctx, k, key.size(), params) == 1 &&
-      EVP_MAC_update(ctx, reinterpret_cast<const unsigned char*>(text.data()), text.size()) == 1 &&
-      EVP_MAC_final(ctx, md, &len, sizeof md) == 1) {
-    result.assign(reinterpret_cast<char*>(md), len);
-  }
-  EVP_MAC_CTX_free(ctx);
-  EVP_MAC_free(mac);
-  return result;
+  return digest::HmacMd5(text, key);
 }
 
 std::string HexOf(std::string_view bytes) {

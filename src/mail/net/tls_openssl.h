@@ -2,6 +2,7 @@
 #include <string>
 
 #include "mail/net/customtls.h"
+#include "mail/net/tls_ciphers.h"
 
 typedef struct ssl_ctx_st SSL_CTX;
 typedef struct ssl_st SSL;
@@ -10,11 +11,6 @@ namespace kurno::net {
 
 // Starts the TLS library once per process; false when it cannot start.
 bool LoadTlsLibrary();
-
-// The default TLS 1.2 cipher list: forward-secret key exchange with an
-// authenticated cipher only.
-inline constexpr const char* kForwardSecretCiphers =
-    "ECDHE+AESGCM:ECDHE+CHACHA20:DHE+AESGCM:DHE+CHACHA20:!aNULL:!eNULL";
 
 // TLS client channels over OpenSSL 3. The channel runs on the socket in
 // non-blocking mode: every read, write and handshake step that must wait

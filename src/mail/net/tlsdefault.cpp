@@ -1,7 +1,7 @@
 #include <mutex>
 
 #include "mail/net/customtls.h"
-#include "mail/net/tls_openssl.h"
+#include "mail/net/tlsdefault.h"
 
 namespace kurno::net {
 namespace {
@@ -13,11 +13,7 @@ TlsPluginClass gDefault;
 
 TlsPluginClass DefaultTlsPlugin() {
   std::lock_guard<std::mutex> hold(gLock);
-  if (!gDefault) {
-    // TLS stays unavailable (every attempt fails with the plain plug-in's
-    // text) when the library cannot start.
-    gDefault = LoadTlsLibrary() ? TlsPluginOf<TTlsOpenSSL>() : TlsPluginOf<TTlsNone>();
-  }
+  if (!gDefault) gDefault = PlatformTlsPlugin();
   return gDefault;
 }
 
