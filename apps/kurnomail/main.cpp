@@ -1,13 +1,17 @@
-#include <QApplication>
 #include <iostream>
 
 #include "mail/app/oauth2_login.h"
-#include "mail/app/qt/frmprincipal.h"
 #include "mail/app/unattended.h"
+#include "platform/entry.h"
+#include "program.h"
 
 int main(int argc, char** argv) {
   using namespace kurno::kurnomail;
-  const TCommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> args = kurno::StartProgram(argc, argv);
+  const TCommandLine line =
+      ParseCommandLine(std::vector<std::string>(args.begin() + 1, args.end()));
+  const bool console = line.help || line.send || line.oauth2Login;
+  if (console) ConnectCallerOutput();
   if (line.help) {
     std::cout << UsageText();
     return 0;
@@ -25,8 +29,5 @@ int main(int argc, char** argv) {
   // Unattended: no window and no display; the controller runs alone.
   if (line.send) return RunUnattended(line.params, drives, std::cout, std::cerr);
 
-  QApplication app(argc, argv);
-  TfrmPrincipal frmPrincipal(line.params, drives);
-  frmPrincipal.show();
-  return QApplication::exec();
+  return RunWindow(argc, argv, line.params, drives);
 }
