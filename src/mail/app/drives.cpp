@@ -1,19 +1,15 @@
 #include "mail/app/drives.h"
 
-#include <cstdlib>
 #include <vector>
 
+#include "mail/app/system.h"
 #include "platform/ascii.h"
 #include "platform/fs.h"
 
 namespace kurno::kurnomail {
 
 EnvLookup ProcessEnvironment() {
-  return [](const std::string& name) -> std::optional<std::string> {
-    const char* v = std::getenv(name.c_str());
-    if (v == nullptr) return std::nullopt;
-    return std::string(v);
-  };
+  return [](const std::string& name) { return sys::EnvironmentVariable(name); };
 }
 
 bool HasDriveLetter(std::string_view path) {
@@ -26,8 +22,12 @@ std::optional<std::string> TDrives::Folder(char letter) const {
   const char u = ascii::ToUpper(letter);
   if (u < 'A' || u > 'Z') return std::nullopt;
   auto folder = env_(std::string("KURNO_DRIVE_") + u);
-  if (!folder || folder->empty()) return std::nullopt;
-  while (folder->size() > 1 && folder->back() == '/') folder->pop_back();
+  if (!folder || folder->empty()) return sys::DriveRoot(u);
+  // A root ("/", "C:\") keeps its separator.
+  while (folder->size() > 1 && (folder->back() == '/' || folder->back() == '\\') &&
+         (*folder)[folder->size() - 2] != ':') {
+    folder->pop_back();
+  }
   return folder;
 }
 
@@ -56,14 +56,18 @@ std::optional<std::string> TDrives::Resolve(std::string_view path) const {
     }
     parts.push_back(part);
   }
+  const char sep = sys::PathSeparator();
+  auto endsWithSeparator = [](const std::string& p) {
+    return !p.empty() && (p.back() == '/' || p.back() == '\\');
+  };
   std::string out = *folder;
   for (const auto part : parts) {
-    if (out.empty() || out.back() != '/') out.push_back('/');
+    if (!endsWithSeparator(out)) out.push_back(sep);
     out.append(part);
   }
   // A path that ends with a separator still names a folder.
-  if (!rest.empty() && (rest.back() == '\\' || rest.back() == '/') && out.back() != '/') {
-    out.push_back('/');
+  if (!rest.empty() && (rest.back() == '\\' || rest.back() == '/') && !endsWithSeparator(out)) {
+    out.push_back(sep);
   }
   return out;
 }

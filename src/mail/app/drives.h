@@ -4,10 +4,11 @@
 #include <string>
 #include <string_view>
 
-// Windows drive letters on this platform. The host hands over paths such as
-// "X:\Sistemas\Cadastro\MAILPED"; here drive X is the folder named by the
-// environment variable KURNO_DRIVE_X. A letter without a mapping is a drive
-// that does not exist.
+// Windows drive letters. The host hands over paths such as
+// "X:\Sistemas\Cadastro\MAILPED". Drive X is the folder named by the
+// environment variable KURNO_DRIVE_X when it is set (so that tests never
+// touch a real drive); otherwise it is the system's own drive X on Windows,
+// and a drive that does not exist on POSIX.
 namespace kurno::kurnomail {
 
 // Looks an environment variable up; nullopt when it is unset.
@@ -24,8 +25,8 @@ class TDrives {
   // True when "<letter>:\" names an existing folder.
   bool Exists(char letter) const;
 
-  // The local path of a path the host wrote. "X:\a\b" under a mapped drive
-  // becomes the drive's folder + "/a/b"; ".." never climbs above the drive's
+  // The local path of a path the host wrote. "X:\a\b" becomes the drive's
+  // folder + "/a/b" ("\a\b" on Windows); ".." never climbs above the drive's
   // folder, as it never climbs above a drive's root. Paths without a drive
   // letter stay as they are. nullopt when the drive is not mapped.
   std::optional<std::string> Resolve(std::string_view path) const;

@@ -1,7 +1,7 @@
 #include "mail/app/kurnomail.h"
 
 #include <chrono>
-#include <cstdio>
+#include <filesystem>
 
 #include "mail/app/log_texts.h"
 #include "platform/textfile.h"
@@ -131,7 +131,12 @@ void TKurnoMailController::Button1Click() {
 void TKurnoMailController::FormClose() {
   if (!IsDocumentMode(fParams.modePath) || fDocumentPdf.empty()) return;
   // Whether the PDF could be deleted does not matter to the host.
-  if (const auto local = fDrives.Resolve(fDocumentPdf)) std::remove(local->c_str());
+  if (const auto local = fDrives.Resolve(fDocumentPdf)) {
+    // Removed by its UTF-8 name (a narrow name is ANSI on Windows); never
+    // as a mask.
+    std::error_code ignored;
+    std::filesystem::remove(std::u8string(local->begin(), local->end()), ignored);
+  }
 }
 
 void TKurnoMailController::Log(std::string_view line) {

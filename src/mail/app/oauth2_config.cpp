@@ -21,8 +21,13 @@ Result<std::string> ResolveTokenFile(const std::string& value, const std::string
     if (c == '\\') c = '/';
   }
   if (path.front() == '/') return path;
-  const std::filesystem::path beside = std::filesystem::path(configLocalPath).parent_path();
-  return (beside / path).string();
+  // UTF-8 both ways: a narrow path would go through the ANSI code page on
+  // Windows.
+  const std::u8string config(configLocalPath.begin(), configLocalPath.end());
+  const std::u8string name(path.begin(), path.end());
+  const std::u8string beside =
+      (std::filesystem::path(config).parent_path() / std::filesystem::path(name)).u8string();
+  return std::string(beside.begin(), beside.end());
 }
 
 Result<oauth2::TOAuth2Config> OAuth2ConfigOf(const TSettings& s, const std::string& configLocalPath,

@@ -12,6 +12,7 @@
 #include "mail/net/basesocket.h"
 #include "platform/ascii.h"
 #include "platform/fs.h"
+#include "platform/localtime.h"
 
 namespace kurno::mailer {
 namespace {
@@ -30,6 +31,12 @@ void StartSocketInterface() {
   if (!failure.empty()) throw EMailError(failure);
 }
 
+// A file name in UTF-8 as a path: a narrow std::string would be read in the
+// ANSI code page on Windows.
+std::filesystem::path Utf8Path(const std::string& name) {
+  return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
 // "file_" + the local time as hhnnsszzz: the name of a stream attachment
 // given without a description.
 std::string StreamAttachmentName() {
@@ -37,8 +44,7 @@ std::string StreamAttachmentName() {
   const std::time_t t = std::chrono::system_clock::to_time_t(now);
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  std::tm local{};
-  localtime_r(&t, &local);
+  const std::tm local = ToLocalTime(t).tm;
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d%02d%02d%03d", local.tm_hour, local.tm_min, local.tm_sec,
                 static_cast<int>(ms));
@@ -143,13 +149,13 @@ void TMailer::AddAttachment(const std::string& aFileName, const std::string& aDe
   // A file that cannot be read, or that changes while it is read, is no
   // attachment: the error leaves the message as it was.
   std::error_code ec;
-  const auto sizeBefore = std::filesystem::file_size(aFileName, ec);
+  const auto sizeBefore = std::filesystem::file_size(Utf8Path(aFileName), ec);
   auto content = fs::ReadWholeFile(aFileName);
   if (!content) {
     throw EMailError("Add Attachment: Unable to read file \"" + name +
                      "\": " + content.error().message);
   }
-  const auto sizeAfter = std::filesystem::file_size(aFileName, ec);
+  const auto sizeAfter = std::filesystem::file_size(Utf8Path(aFileName), ec);
   if (ec || sizeBefore != content->size() || sizeAfter != content->size()) {
     throw EMailError("Add Attachment: File \"" + name + "\" changed while it was read.");
   }
@@ -247,7 +253,7 @@ void TMailer::Assign(const TMailer& source) {
 void TMailer::SaveToFile(const std::string& AFileName) {
   BuildMimeMessage();
   if (!AFileName.empty()) {
-    std::ofstream out(AFileName, std::ios::binary | std::ios::trunc);
+    std::ofstream out(Utf8Path(AFileName), std::ios::binary | std::ios::trunc);
     if (out) SaveToStream(out);
     out.close();
     if (!out) {
