@@ -83,19 +83,22 @@ std::string StatusText(long status) {
   return s.empty() ? code : s + " (" + code + ")";
 }
 
-// The certificate check's failures as the user reads them.
-std::string VerifyText(unsigned long error) {
+// The certificate check's failures as the user reads them, in the words of
+// the OpenSSL plug-in where it has them. `chainLength`: the certificates of
+// the chain built (a lone self-signed certificate is told apart).
+std::string VerifyText(unsigned long error, DWORD chainLength) {
   switch (error) {
     case static_cast<unsigned long>(CERT_E_UNTRUSTEDROOT):
-      return "the certificate chain ends in a root that is not trusted";
+      return chainLength > 1 ? "self-signed certificate in certificate chain"
+                             : "self-signed certificate";
     case static_cast<unsigned long>(CERT_E_CHAINING):
-      return "unable to get issuer certificate";
+      return "unable to get local issuer certificate";
     case static_cast<unsigned long>(CERT_E_EXPIRED):
       return "certificate has expired or is not yet valid";
     case static_cast<unsigned long>(CERT_E_CN_NO_MATCH):
       return "hostname mismatch";
     case static_cast<unsigned long>(CERT_E_WRONG_USAGE):
-      return "the certificate is not meant for a TLS server";
+      return "unsupported certificate purpose";
     case static_cast<unsigned long>(TRUST_E_CERT_SIGNATURE):
       return "certificate signature failure";
     case static_cast<unsigned long>(CRYPT_E_REVOKED):
@@ -107,9 +110,9 @@ std::string VerifyText(unsigned long error) {
   }
 }
 
-Failure VerifyFailure(unsigned long error) {
+Failure VerifyFailure(unsigned long error, DWORD chainLength = 1) {
   return {TTlsErrorKind::Verify, static_cast<int>(error),
-          "Certificate verification failed: " + VerifyText(error)};
+          "Certificate verification failed: " + VerifyText(error, chainLength)};
 }
 
 // The chain engine's status bits as one of the policy's error numbers.
@@ -507,11 +510,12 @@ Outcome VerifyPeer(Channel& c, const std::string& host, bool literal,
   }
   // A root of CertCAFile is trusted as the system's roots are.
   bool anchoredInFile = false;
-  if (!result && c.caStore) {
+  DWORD chainLength = 0;
+  if (!result) {
     const CERT_SIMPLE_CHAIN* simple = chain->rgpChain[0];
-    if (simple->cElement > 0) {
-      anchoredInFile =
-          StoreHolds(c.caStore, simple->rgpElement[simple->cElement - 1]->pCertContext);
+    chainLength = simple->cElement;
+    if (c.caStore && chainLength > 0) {
+      anchoredInFile = StoreHolds(c.caStore, simple->rgpElement[chainLength - 1]->pCertContext);
     }
   }
   std::wstring wideHost = win32::Widen(host);
@@ -528,9 +532,9 @@ Outcome VerifyPeer(Channel& c, const std::string& host, bool literal,
     CERT_CHAIN_POLICY_STATUS status{};
     status.cbSize = sizeof status;
     if (!CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain, &policy, &status)) {
-      result = VerifyFailure(GetLastError());
+      result = VerifyFailure(GetLastError(), chainLength);
     } else if (status.dwError != 0) {
-      result = VerifyFailure(status.dwError);
+      result = VerifyFailure(status.dwError, chainLength);
     }
   }
   if (!result) {
@@ -540,7 +544,7 @@ Outcome VerifyPeer(Channel& c, const std::string& host, bool literal,
     const DWORD forgiven = anchoredInFile ? CERT_TRUST_IS_UNTRUSTED_ROOT : 0;
     const DWORD ignored = CERT_TRUST_REVOCATION_STATUS_UNKNOWN | CERT_TRUST_IS_OFFLINE_REVOCATION;
     const DWORD status = chain->TrustStatus.dwErrorStatus & ~(forgiven | ignored);
-    if (status != 0) result = VerifyFailure(ChainError(status));
+    if (status != 0) result = VerifyFailure(ChainError(status), chainLength);
   }
   if (!result) {
     std::vector<std::string> names;
@@ -669,6 +673,7 @@ bool TTlsSChannel::Connect() {
     const std::wstring password = win32::Widen(KeyPassword);
     // The key stays in memory, never in the user's key store.
     c->pfxStore = PFXImportCertStore(&blob, password.c_str(), PKCS12_NO_PERSIST_KEY);
+    const DWORD importError = c->pfxStore ? 0 : GetLastError();
     SecureZeroMemory(const_cast<wchar_t*>(password.data()), password.size() * sizeof(wchar_t));
     PCCERT_CONTEXT cert = nullptr;
     while (c->pfxStore && (cert = CertEnumCertificatesInStore(c->pfxStore, cert)) != nullptr) {
@@ -679,7 +684,7 @@ bool TTlsSChannel::Connect() {
       }
     }
     if (!c->clientCert) {
-      return fail({TTlsErrorKind::Setting, static_cast<int>(GetLastError()),
+      return fail({TTlsErrorKind::Setting, importError != 0 ? static_cast<int>(importError) : -1,
                    "The PKCS#12 " + what + " cannot be loaded (or its password is wrong)"});
     }
   }

@@ -19,6 +19,11 @@ struct CodePageEntry {
   UINT codePage;
 };
 
+// ISO-2022-JP is JIS X 0208 in seven bits: it goes through code page 932
+// (below), which every system has, rather than through the stateful code
+// page 50220 that some lack (wine) and that writes full-width look-alikes
+// for half-width katakana.
+//
 // Only exact matches: a code page that is a superset of the set (936 for
 // GB2312, 949 for EUC-KR) would let characters through that the label
 // promises not to hold, and the round-trip choice of a header charset
@@ -38,7 +43,7 @@ constexpr CodePageEntry kCodePages[] = {
     {C::MACCYR, 10007},       {C::MACUK, 10017},       {C::MACGR, 10006},
     {C::MACTU, 10081},        {C::MACHEB, 10005},      {C::MACAR, 10004},
     {C::MACTH, 10021},        {C::CP874, 874},         {C::EUC_JP, 20932},
-    {C::SHIFT_JIS, 932},      {C::CP932, 932},         {C::ISO_2022_JP, 50220},
+    {C::SHIFT_JIS, 932},      {C::CP932, 932},
     {C::GB2312, 20936},       {C::CP936, 936},         {C::GB18030, 54936},
     {C::BIG5, 950},           {C::CP950, 950},         {C::EUC_KR, 51949},
     {C::CP949, 949},          {C::CP1361, 1361},       {C::ISO_2022_KR, 50225},
@@ -144,6 +149,124 @@ std::u16string DecodePieces(UINT cp, std::string_view text) {
   return out;
 }
 
+// ISO-2022-JP (RFC 1468): ASCII (or JIS-Roman) and JIS X 0208, switched
+// by escape sequences, the text ending in ASCII.
+constexpr UINT kShiftJis = 932;
+const std::string kToAscii = "\x1B(B";
+const std::string kToJis = "\x1B$B";
+
+// A JIS X 0208 row and cell to the Shift_JIS bytes of code page 932.
+std::string JisToSjis(unsigned char row, unsigned char cell) {
+  unsigned char s1 = static_cast<unsigned char>(((row - 0x21) >> 1) + 0x81);
+  if (s1 > 0x9F) s1 = static_cast<unsigned char>(s1 + 0x40);
+  unsigned char s2;
+  if (row & 1) {
+    s2 = static_cast<unsigned char>(cell + 0x1F);
+    if (s2 >= 0x7F) ++s2;
+  } else {
+    s2 = static_cast<unsigned char>(cell + 0x7E);
+  }
+  return {static_cast<char>(s1), static_cast<char>(s2)};
+}
+
+// The JIS X 0208 row and cell of two Shift_JIS bytes; false for a pair
+// outside JIS X 0208 (the vendor rows 9 to 15 and 85 on of code page 932).
+bool SjisToJis(unsigned char s1, unsigned char s2, unsigned char& row, unsigned char& cell) {
+  if (!((s1 >= 0x81 && s1 <= 0x9F) || (s1 >= 0xE0 && s1 <= 0xEF))) return false;
+  if (s2 < 0x40 || s2 == 0x7F || s2 > 0xFC) return false;
+  const int lead = s1 >= 0xE0 ? s1 - 0x40 : s1;
+  int r = (lead - 0x81) * 2 + 0x21;
+  int c;
+  if (s2 >= 0x9F) {
+    ++r;
+    c = s2 - 0x7E;
+  } else {
+    c = s2 - (s2 >= 0x80 ? 0x20 : 0x1F);
+  }
+  if (r < 0x21 || r > 0x74 || (r >= 0x29 && r <= 0x2F) || c < 0x21 || c > 0x7E) return false;
+  row = static_cast<unsigned char>(r);
+  cell = static_cast<unsigned char>(c);
+  return true;
+}
+
+std::u16string Iso2022JpDecode(std::string_view text) {
+  enum class Set { kAscii, kRoman, kJis, kKatakana } set = Set::kAscii;
+  std::u16string out;
+  std::u16string piece;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b == 0x1B) {
+      const std::string_view esc = text.substr(i + 1, 2);
+      if (esc == "$@" || esc == "$B") {
+        set = Set::kJis;
+      } else if (esc == "(B") {
+        set = Set::kAscii;
+      } else if (esc == "(J") {
+        set = Set::kRoman;
+      } else if (esc == "(I") {
+        set = Set::kKatakana;
+      } else {
+        continue;  // an escape this set does not have is skipped
+      }
+      i += 2;
+      continue;
+    }
+    if (b < 0x21 || b > 0x7E || set == Set::kAscii) {
+      // Controls and blanks are themselves in every set; bytes with the
+      // high bit have no place in a seven-bit text and are skipped.
+      if (b < 0x80) out.push_back(b);
+      continue;
+    }
+    if (set == Set::kRoman) {
+      out.push_back(b == 0x5C ? u'\u00A5' : b == 0x7E ? u'\u203E' : static_cast<char16_t>(b));
+    } else if (set == Set::kKatakana) {
+      if (b <= 0x5F) out.push_back(static_cast<char16_t>(0xFF61 + (b - 0x21)));
+    } else if (i + 1 < text.size()) {
+      const auto cell = static_cast<unsigned char>(text[i + 1]);
+      ++i;
+      if (cell < 0x21 || cell > 0x7E) continue;
+      if (ToUnits(kShiftJis, MB_ERR_INVALID_CHARS, JisToSjis(b, cell), piece)) out += piece;
+    }
+  }
+  return out;
+}
+
+std::string Iso2022JpEncode(std::u16string_view units, TTransliteration translit) {
+  std::string out;
+  bool jis = false;
+  for (char16_t u : units) {
+    std::string pair;
+    unsigned char row = 0;
+    unsigned char cell = 0;
+    // ESC, SO and SI would be read as shifts: no text may carry them.
+    const bool ascii = u < 0x80 && u != 0x1B && u != 0x0E && u != 0x0F;
+    bool held = ascii;
+    if (!ascii && !IsSurrogate(u) && Holds(kShiftJis, u)) {
+      pair = ToBytes(kShiftJis, std::u16string_view(&u, 1));
+      held = pair.size() == 2 && SjisToJis(static_cast<unsigned char>(pair[0]),
+                                           static_cast<unsigned char>(pair[1]), row, cell);
+    }
+    if (!held && translit == TTransliteration::kNo) continue;
+    if (held && !ascii) {
+      if (!jis) out += kToJis;
+      jis = true;
+      out.push_back(static_cast<char>(row));
+      out.push_back(static_cast<char>(cell));
+      continue;
+    }
+    if (jis) out += kToAscii;
+    jis = false;
+    out.push_back(held ? static_cast<char>(u) : '?');
+  }
+  if (jis) out += kToAscii;
+  return out;
+}
+
+bool Iso2022JpAvailable() {
+  static const bool kAvailable = IsValidCodePage(kShiftJis) != 0;
+  return kAvailable;
+}
+
 }  // namespace
 
 bool SystemCoderAvailable() {
@@ -151,6 +274,7 @@ bool SystemCoderAvailable() {
 }
 
 std::optional<std::u16string> SystemDecode(std::string_view text, TMimeCharset from) {
+  if (from == C::ISO_2022_JP && Iso2022JpAvailable()) return Iso2022JpDecode(text);
   const UINT cp = CodePageOf(from);
   if (cp == 0) return std::nullopt;
   std::u16string units;
@@ -173,6 +297,7 @@ std::optional<std::u16string> SystemDecode(std::string_view text, TMimeCharset f
 
 std::optional<std::string> SystemEncode(std::u16string_view units, TMimeCharset to,
                                         TTransliteration translit) {
+  if (to == C::ISO_2022_JP && Iso2022JpAvailable()) return Iso2022JpEncode(units, translit);
   const UINT cp = CodePageOf(to);
   if (cp == 0) return std::nullopt;
   if (units.empty()) return std::string();
