@@ -34,7 +34,13 @@ LocalTime ToLocalTime(std::time_t when) {
   DYNAMIC_TIME_ZONE_INFORMATION zone;
   if (GetDynamicTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID) return t;
   if (!FileTimeToSystemTime(&ft, &utc)) return t;
-  if (!SystemTimeToTzSpecificLocalTimeEx(&zone, &utc, &local)) return t;
+  // The year's rules, then the plain conversion: the same as
+  // SystemTimeToTzSpecificLocalTimeEx, which wine does not have.
+  TIME_ZONE_INFORMATION rules;
+  if (!GetTimeZoneInformationForYear(utc.wYear, &zone, &rules) ||
+      !SystemTimeToTzSpecificLocalTime(&rules, &utc, &local)) {
+    return t;
+  }
   FILETIME localFt;
   if (!SystemTimeToFileTime(&local, &localFt)) return t;
   t.utcOffsetSeconds = static_cast<long>((Ticks(localFt) - ticks) / kTicksPerSecond);
