@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <random>
 #include <string>
@@ -15,52 +14,6 @@ namespace {
 
 using C = TMimeCharset;
 using testing::Hex;
-
-// What the C library's iconv says a byte means, or U+FFFD when it refuses it;
-// -1 when it does not know the set.
-int IconvCodePoint(TMimeCharset set, unsigned char byte) {
-  iconv_t cd = iconv_open("UCS-2BE", CharsetName(set).c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) return -1;
-  char in[1] = {static_cast<char>(byte)};
-  unsigned char out[4] = {};
-  char* inPtr = in;
-  size_t inLeft = 1;
-  char* outPtr = reinterpret_cast<char*>(out);
-  size_t outLeft = sizeof out;
-  size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-  // Windows-1255 and -1258 hold a base letter back for a combining mark
-  // that may follow; the closing call lets it out.
-  if (r != static_cast<size_t>(-1)) r = iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
-  iconv_close(cd);
-  if (r == static_cast<size_t>(-1) || outLeft != 2) return kUndefinedCodePoint;
-  return (out[0] << 8) | out[1];
-}
-
-// The generated tables against an independent source: every position of
-// every table that the C library knows matches it, except the three
-// positions ISO-8859-7 gained after its 1987 edition.
-TEST(SingleByteTablesTest, MatchTheCLibrary) {
-  ASSERT_EQ(text::kSingleByteTableCount, 25);
-  int compared = 0;
-  for (int t = 0; t < text::kSingleByteTableCount; ++t) {
-    const SingleByteTable& table = text::kSingleByteTables[t];
-    const TMimeCharset charset = CharsetOfTable(table);
-    // Each table is the one the charset's coder uses.
-    EXPECT_EQ(&TableOf(charset), &table) << table.codePage;
-    for (int byte = 0x80; byte <= 0xFF; ++byte) {
-      const int expected = IconvCodePoint(charset, static_cast<unsigned char>(byte));
-      if (expected < 0) break;  // a set the C library does not know (CP895)
-      if (charset == C::ISO_8859_7 && (byte == 0xA4 || byte == 0xA5 || byte == 0xAA)) {
-        EXPECT_EQ(table.high[byte - 0x80], kUndefinedCodePoint);
-        continue;
-      }
-      EXPECT_EQ(table.high[byte - 0x80], expected)
-          << CharsetName(charset) << " byte " << std::hex << byte;
-      ++compared;
-    }
-  }
-  EXPECT_EQ(compared, 24 * 128 - 3);
-}
 
 TEST(SingleByteTablesTest, Cp895FollowsCp437AfterItsOwnPositions) {
   const SingleByteCoder cp895(C::CP895);

@@ -47,7 +47,7 @@ std::vector<ChooseCase> Cases() {
 }
 
 TEST(ChooseCharsetTest, PicksTheSet) {
-  for (Coder coder : {Coder::kIconv, Coder::kBuiltin}) {
+  for (Coder coder : {Coder::kSystem, Coder::kBuiltin}) {
     CoderScope scope(coder);
     for (const ChooseCase& c : Cases()) {
       EXPECT_EQ(ChooseCharset(c.text, C::UTF_8, c.candidates), c.expected)
@@ -58,7 +58,7 @@ TEST(ChooseCharsetTest, PicksTheSet) {
 
 TEST(ChooseCharsetTest, TextHeldInASingleByteSet) {
   const std::string cp1252 = "Pre\xE7o \x80";  // with the euro sign
-  for (Coder coder : {Coder::kIconv, Coder::kBuiltin}) {
+  for (Coder coder : {Coder::kSystem, Coder::kBuiltin}) {
     CoderScope scope(coder);
     EXPECT_EQ(ChooseCharset(cp1252, C::CP1252, PreferredHeaderCharsets()), C::ISO_8859_1)
         << "no preferred set has the euro, Latin-1 keeps most" << CoderName(coder);

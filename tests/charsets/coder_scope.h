@@ -3,10 +3,12 @@
 
 namespace kurno::mime::testing {
 
-enum class Coder { kIconv, kBuiltin };
+// kSystem: the system's coder where it knows the set (iconv on Linux, the
+// code pages on Windows), the built-in one elsewhere.
+enum class Coder { kSystem, kBuiltin };
 
 inline const char* CoderName(Coder c) {
-  return c == Coder::kIconv ? "iconv" : "built-in";
+  return c == Coder::kSystem ? "system" : "built-in";
 }
 
 // Selects a coder for the life of the scope and restores the default.

@@ -19,8 +19,10 @@ constexpr auto kYes = TTransliteration::kYes;
 constexpr auto kNo = TTransliteration::kNo;
 
 // Which coder a case describes: some results are the built-in coder's own
-// (its "_", its tables, its forgiving UTF-8), others the C library's.
-enum Which { kBoth, kBuiltinOnly, kIconvOnly };
+// (its "_", its tables, its forgiving UTF-8), others the system's (iconv or
+// the Windows code pages, which agree on these). What only one system does
+// is in iconv_test.cpp and codepage_test.cpp.
+enum Which { kBoth, kBuiltinOnly, kSystemOnly };
 
 struct ConvertCase {
   const char* label;
@@ -71,8 +73,6 @@ const ConvertCase kCases[] = {
      "ED A0 BD ED B8 80", kBuiltinOnly},
     {"unpaired surrogate kept by the built-in coder", "3D D8 41 00", C::UTF_16LE, C::UTF_8, kYes,
      "ED A0 BD 41", kBuiltinOnly},
-    {"unpaired surrogate skipped by iconv", "3D D8 41 00", C::UTF_16LE, C::UTF_8, kYes, "41",
-     kIconvOnly},
     {"value outside the enumeration reads as latin-1", "E7", static_cast<C>(150), C::UTF_8, kYes,
      "C3 A7", kBoth},
     {"value outside the enumeration writes as latin-1", "C3 A7", C::UTF_8, static_cast<C>(200),
@@ -88,8 +88,6 @@ const ConvertCase kCases[] = {
     {"utf-8 extra continuation bytes", "C3 A7 A7", C::UTF_8, C::UCS_2, kYes, "39 E7", kBuiltinOnly},
     {"utf-8 FFFE is dropped, not a swap", "EF BF BE 41", C::UTF_8, C::UCS_2, kYes, "00 41",
      kBuiltinOnly},
-    {"utf-8 invalid bytes skipped by iconv", "41 FF 42", C::UTF_8, C::UCS_2, kYes, "00 41 00 42",
-     kIconvOnly},
     {"utf-7 rfc 2152 smiley", "48 69 20 4D 6F 6D 20 2D E2 98 BA 2D 21", C::UTF_8, C::UTF_7, kYes,
      "48 69 20 4D 6F 6D 20 2D 2B 4A 6A 6F 2D 2D 21", kBoth},
     {"utf-7 shift character is coded", "2B", C::UTF_8, C::UTF_7, kYes, "2B 41 43 73 2D", kBoth},
@@ -119,20 +117,19 @@ const ConvertCase kCases[] = {
     {"koi8-r", "C1", C::KOI8_R, C::UTF_8, kYes, "D0 B0", kBoth},
     {"cp852", "87", C::CP852, C::UTF_8, kYes, "C3 A7", kBoth},
     {"set without a table reads as latin-1", "80", C::CP866, C::UTF_8, kYes, "C2 80", kBuiltinOnly},
-    {"cp866 through iconv", "80", C::CP866, C::UTF_8, kYes, "D0 90", kIconvOnly},
+    {"cp866 through the system coder", "80", C::CP866, C::UTF_8, kYes, "D0 90", kSystemOnly},
     {"iso-2022-jp ends in the initial shift", "E3 81 82", C::UTF_8, C::ISO_2022_JP, kYes,
-     "1B 24 42 24 22 1B 28 42", kIconvOnly},
-    {"shift-jis", "E6 97 A5", C::UTF_8, C::SHIFT_JIS, kYes, "93 FA", kIconvOnly},
-    {"iso-2022-cn-ext lone shift-out", "0E", C::ISO_2022_CNE, C::UTF_8, kYes, "", kIconvOnly},
+     "1B 24 42 24 22 1B 28 42", kSystemOnly},
+    {"shift-jis", "E6 97 A5", C::UTF_8, C::SHIFT_JIS, kYes, "93 FA", kSystemOnly},
 };
 
 class ConvertTextTest : public ::testing::TestWithParam<ConvertCase> {};
 
 TEST_P(ConvertTextTest, GivesTheBytes) {
   const ConvertCase& c = GetParam();
-  for (Coder coder : {Coder::kIconv, Coder::kBuiltin}) {
-    if (c.which == kBuiltinOnly && coder == Coder::kIconv) continue;
-    if (c.which == kIconvOnly && coder == Coder::kBuiltin) continue;
+  for (Coder coder : {Coder::kSystem, Coder::kBuiltin}) {
+    if (c.which == kBuiltinOnly && coder == Coder::kSystem) continue;
+    if (c.which == kSystemOnly && coder == Coder::kBuiltin) continue;
     CoderScope scope(coder);
     SCOPED_TRACE(CoderName(coder));
     EXPECT_EQ(Hex(ConvertText(Bytes(c.input), c.from, c.to, c.translit)), Hex(Bytes(c.expected)))
@@ -160,7 +157,7 @@ TEST(ConvertTextAgreementTest, Cp1252ToUtf8ByIconvAndBuiltin) {
     const std::string in(1, static_cast<char>(b));
     std::string viaIconv;
     {
-      CoderScope scope(Coder::kIconv);
+      CoderScope scope(Coder::kSystem);
       viaIconv = ConvertText(in, C::CP1252, C::UTF_8);
     }
     CoderScope scope(Coder::kBuiltin);
@@ -172,7 +169,7 @@ TEST(ConvertTextAgreementTest, Cp1252ToUtf8ByIconvAndBuiltin) {
 // of sets both coders handle alike.
 TEST(ConvertTextRoundTripTest, PortugueseThroughWideAndSevenBitSets) {
   const std::string text = "Pre\xC3\xA7o da a\xC3\xA7\xC3\xA3o: 10 + 5 & \xE2\x82\xAC 3";
-  for (Coder coder : {Coder::kIconv, Coder::kBuiltin}) {
+  for (Coder coder : {Coder::kSystem, Coder::kBuiltin}) {
     CoderScope scope(coder);
     for (C via : {C::UCS_2, C::UCS_2LE, C::UCS_4, C::UCS_4LE, C::UTF_7, C::UTF_7mod, C::UTF_16LE,
                   C::UTF_32LE, C::CP1252, C::ISO_8859_15}) {
@@ -188,7 +185,7 @@ TEST(ConvertTextRoundTripTest, PortugueseThroughWideAndSevenBitSets) {
 TEST(ConvertTextLargeTest, TenMegabytesComeBackWhole) {
   std::string cp1252;
   while (cp1252.size() < (10u << 20)) cp1252 += "a\xE7\xE3o ";
-  for (Coder coder : {Coder::kIconv, Coder::kBuiltin}) {
+  for (Coder coder : {Coder::kSystem, Coder::kBuiltin}) {
     CoderScope scope(coder);
     const std::string utf8 = ConvertText(cp1252, C::CP1252, C::UTF_8);
     EXPECT_EQ(utf8.size(), cp1252.size() / 5 * 7) << CoderName(coder);
@@ -201,7 +198,7 @@ TEST(ConvertTextLargeTest, TenMegabytesComeBackWhole) {
 TEST(ConvertTextRobustnessTest, AllBytesFromEverySet) {
   std::string all;
   for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
-  for (Coder coder : {Coder::kIconv, Coder::kBuiltin}) {
+  for (Coder coder : {Coder::kSystem, Coder::kBuiltin}) {
     CoderScope scope(coder);
     for (int i = 0; i < kMimeCharsetCount; ++i) {
       const auto from = static_cast<C>(i);

@@ -3,11 +3,13 @@
 // injected. One table per rule, with the texts users wrote and the bytes the
 // composer must write for them.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <ostream>
 #include <sstream>
 
@@ -61,17 +63,19 @@ TEST_F(MailTextWithoutLoss, ProgramTextAndFileNamesAreUtf8) {
   EXPECT_EQ(part.TargetCharset(), C::UTF_8);
   EXPECT_EQ(TMessageHeader().CharsetCode, C::UTF_8);
 
-  char dir[] = "/tmp/kurno-fidelity-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string path = std::string(dir) + "/relatório ação.pdf";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fputs("%PDF-1.4", f);
-  std::fclose(f);
+  namespace fs = std::filesystem;
+  const fs::path dir =
+      fs::temp_directory_path() / ("kurno-fidelity-" + std::to_string(std::random_device{}()));
+  ASSERT_TRUE(fs::create_directory(dir));
+  // The name is handed over as the program holds it: UTF-8.
+  const fs::path file = dir / fs::path(u8"relat\u00F3rio a\u00E7\u00E3o.pdf");
+  std::ofstream(file, std::ios::binary) << "%PDF-1.4";
+  const std::u8string name = file.u8string();
+  const std::string path(name.begin(), name.end());
   TMimeMessage message;
   TMimePart* attached = message.AddPartBinaryFromFile(path, nullptr);
-  std::remove(path.c_str());
-  rmdir(dir);
+  fs::remove_all(dir);
+  ASSERT_NE(attached, nullptr);
   EXPECT_EQ(
       Lines(attached->Headers()),
       (std::vector<std::string>{
