@@ -1,0 +1,239 @@
+// The Win32 window driven through the Win32 API as a user would drive it:
+// the fields it fills at start-up, the send button pressed, the log read
+// back, the message box of a failed send answered. Sends go to the real
+// SMTP server of the Linux-side fixture over STARTTLS.
+// windows.h first: the common controls build on its types.
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>
+// clang-format on
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "mail/app/win32/frmprincipal.h"
+#include "platform/win32/wide.h"
+#include "png_shot.h"
+#include "win32_support.h"
+
+namespace kurno::kurnomail::win32test {
+namespace {
+
+using kurno::win32::Narrow;
+using kurno::win32::Widen;
+
+std::string TextOf(HWND w) {
+  std::wstring t(static_cast<size_t>(GetWindowTextLengthW(w)) + 1, L'\0');
+  t.resize(static_cast<size_t>(GetWindowTextW(w, t.data(), static_cast<int>(t.size()))));
+  return Narrow(t);
+}
+
+std::string PanelText(HWND statusBar, int index) {
+  const auto n = LOWORD(SendMessageW(statusBar, SB_GETTEXTLENGTHW, index, 0));
+  std::wstring t(static_cast<size_t>(n) + 1, L'\0');
+  SendMessageW(statusBar, SB_GETTEXTW, index, reinterpret_cast<LPARAM>(t.data()));
+  t.resize(n);
+  return Narrow(t);
+}
+
+// The boxes the window shows while a test runs: their texts are kept and
+// each is answered with OK as soon as it is up, so that nothing waits for a
+// user.
+class TBoxAnswerer {
+ public:
+  TBoxAnswerer() {
+    self_ = this;
+    hook_ = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
+  }
+  ~TBoxAnswerer() {
+    UnhookWindowsHookEx(hook_);
+    self_ = nullptr;
+  }
+  const std::vector<std::string>& Texts() const { return texts_; }
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp) {
+    if (code == HCBT_ACTIVATE && self_) {
+      const auto box = reinterpret_cast<HWND>(wp);
+      wchar_t cls[16] = {};
+      GetClassNameW(box, cls, 16);
+      if (std::wstring(cls) == L"#32770") {
+        std::string text;
+        EnumChildWindows(
+            box,
+            [](HWND child, LPARAM out) -> BOOL {
+              wchar_t c[16] = {};
+              GetClassNameW(child, c, 16);
+              if (_wcsicmp(c, L"Static") == 0 && GetWindowTextLengthW(child) > 0) {
+                *reinterpret_cast<std::string*>(out) += TextOf(child);
+              }
+              return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&text));
+        self_->texts_.push_back(text);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+      }
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+  }
+
+  static inline TBoxAnswerer* self_ = nullptr;
+  HHOOK hook_ = nullptr;
+  std::vector<std::string> texts_;
+};
+
+// A message posted before the send button is pressed runs only when the
+// window lets pending messages through during the send: there it looks at
+// the send button and presses it again.
+class TProbe {
+ public:
+  explicit TProbe(HWND sendButton) : button_(sendButton) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"KurnoMailTestProbe";
+    RegisterClassW(&wc);
+    hwnd_ = CreateWindowW(wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
+                          nullptr);
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    PostMessageW(hwnd_, WM_APP, 0, 0);
+  }
+  ~TProbe() { DestroyWindow(hwnd_); }
+  bool Ran() const { return ran_; }
+  bool EnabledDuringSend() const { return enabledDuringSend_; }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = reinterpret_cast<TProbe*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+    if (msg == WM_APP && self) {
+      self->ran_ = true;
+      self->enabledDuringSend_ = IsWindowEnabled(self->button_) != FALSE;
+      // A second press while the first send runs.
+      SendMessageW(self->button_, BM_CLICK, 0, 0);
+      return 0;
+    }
+    return DefWindowProcW(h, msg, wp, lp);
+  }
+
+  HWND button_;
+  HWND hwnd_ = nullptr;
+  bool ran_ = false;
+  bool enabledDuringSend_ = true;
+};
+
+class WindowWin32Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_GT(TFixture::Port("trusted"), 0) << "no SMTP server fixture in " << TFixture::Dir();
+    before_ = TFixture::Messages().size();
+    WriteBytes(dir_.path() / L"pedido.pdf", "%PDF-1.4\n%%EOF\n");
+  }
+  void WriteConfig(const char* listener) {
+    WriteBytes(dir_.path() / L"MAILPED.ini",
+               "[Email]\r\nFrom=loja@example.com\r\nHost=localhost\r\nUser=\r\nPort=" +
+                   std::to_string(TFixture::Port(listener)) +
+                   "\r\nTLS=1\r\nSubject=Pedido - 0\r\nCertCAFile=" + TFixture::CaFile() + "\r\n");
+  }
+  TStartupParams Params() const {
+    const std::string dir = dir_.path().string();
+    return {"Z", dir + "\\MAILPED", "ana@example.com", dir + "\\pedido"};
+  }
+  size_t NewMessageCount() const { return TFixture::Messages().size() - before_; }
+
+  TTempDir dir_;
+  size_t before_ = 0;
+};
+
+TEST_F(WindowWin32Test, StartUpFillsTheWindow) {
+  WriteConfig("trusted");
+  TfrmPrincipal frm(Params(), TDrives(ProcessEnvironment()));
+  ASSERT_NE(frm.Handle(), nullptr);
+  frm.Show(SW_SHOWNORMAL);
+
+  EXPECT_EQ(TextOf(frm.Handle()), "KurnoMail - Pedidos");
+  EXPECT_EQ(TextOf(frm.Control(kIdRecipient)), "ana@example.com");
+  EXPECT_EQ(TextOf(frm.Control(kIdSubject)), "Pedido - 0");
+  EXPECT_EQ(TextOf(frm.Control(kIdAttachments)), dir_.path().string() + "\\pedido.pdf");
+  EXPECT_EQ(TextOf(frm.Control(kIdBody)), "");
+  EXPECT_EQ(TextOf(frm.Control(kIdLog)), "");
+  const HWND status = frm.Control(kIdStatusBar);
+  EXPECT_NE(PanelText(status, 0).find(", Vers\xc3\xa3o: " + GetAppVersion()), std::string::npos)
+      << PanelText(status, 0);
+  EXPECT_EQ(PanelText(status, 1), "Diretorio de trabalho: Z:\\");
+
+  // The client area and border of the form: fixed, minimise and close only.
+  RECT client;
+  GetClientRect(frm.Handle(), &client);
+  EXPECT_EQ(client.right, 838);
+  EXPECT_EQ(client.bottom, 470);
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(frm.Handle(), GWL_STYLE));
+  EXPECT_FALSE(style & WS_THICKFRAME);
+  EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+  EXPECT_TRUE(style & WS_MINIMIZEBOX);
+
+  // The visible send button, and the hidden one pressed by code only.
+  EXPECT_EQ(TextOf(frm.Control(kIdSend)), "Enviar Email");
+  EXPECT_TRUE(IsWindowVisible(frm.Control(kIdSend)));
+  EXPECT_TRUE(IsWindowEnabled(frm.Control(kIdSend)));
+  EXPECT_FALSE(IsWindowVisible(frm.Control(kIdSendOne)));
+}
+
+TEST_F(WindowWin32Test, TheSendButtonDeliversOverStartTlsAndLogs) {
+  WriteConfig("trusted");
+  TfrmPrincipal frm(Params(), TDrives(ProcessEnvironment()));
+  frm.Show(SW_SHOWNORMAL);
+  // What the user typed goes out: the field, not the command line.
+  SetWindowTextW(frm.Control(kIdRecipient), L"bia@example.com");
+  SetWindowTextW(frm.Control(kIdBody), L"Segue o pedido.\r\nAt\u00e9 logo.");
+
+  TBoxAnswerer boxes;
+  const HWND send = frm.Control(kIdSend);
+  TProbe probe(send);
+  SendMessageW(send, BM_CLICK, 0, 0);
+
+  EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
+  EXPECT_EQ(TextOf(frm.Control(kIdLog)), "\r\n***** Fim do envio ***** ");
+  EXPECT_EQ(TextOf(frm.Control(kIdSubject)), "Pedido - 1");
+  EXPECT_EQ(SendMessageW(frm.Control(kIdProgress), PBM_GETPOS, 0, 0), 0);
+  // During the send the button was off, and the second press was lost.
+  ASSERT_TRUE(probe.Ran());
+  EXPECT_FALSE(probe.EnabledDuringSend());
+  EXPECT_TRUE(IsWindowEnabled(send));
+
+  const auto messages = TFixture::Messages();
+  ASSERT_EQ(messages.size() - before_, 1u);
+  const auto record = nlohmann::json::parse(messages.back().json);
+  EXPECT_EQ(record["secure"], true);
+  EXPECT_EQ(record["envelope"]["rcptTo"][0]["address"], "bia@example.com");
+  EXPECT_EQ(record["parsed"]["subject"], "Pedido - 1");
+  ASSERT_EQ(record["parsed"]["attachments"].size(), 1u);
+  EXPECT_EQ(record["parsed"]["attachments"][0]["filename"], "pedido.pdf");
+
+  // A picture of the window after the send, for the documentation.
+  RedrawWindow(frm.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  SetForegroundWindow(frm.Handle());
+  frm.ProcessPendingEvents();
+  const std::string shots = WinePath(KURNO_SCREENSHOT_DIR);
+  CreateDirectoryW(Widen(shots).c_str(), nullptr);
+  EXPECT_TRUE(SaveWindowPng(frm.Handle(), Widen(shots + "\\kurnomail_windows.png")));
+}
+
+TEST_F(WindowWin32Test, AnUntrustedServerIsAnErrorInTheBoxAndTheLog) {
+  WriteConfig("untrusted");
+  TfrmPrincipal frm(Params(), TDrives(ProcessEnvironment()));
+  frm.Show(SW_SHOWNORMAL);
+
+  TBoxAnswerer boxes;
+  SendMessageW(frm.Control(kIdSend), BM_CLICK, 0, 0);
+
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  const std::string error = boxes.Texts()[0];
+  EXPECT_FALSE(error.empty());
+  const std::string log = TextOf(frm.Control(kIdLog));
+  EXPECT_EQ(log.rfind("*** Erro ao Enviar o e-mail: " + error + "\r\n", 0), 0u) << log;
+  EXPECT_TRUE(IsWindowEnabled(frm.Control(kIdSend)));
+  EXPECT_EQ(NewMessageCount(), 0u);
+}
+
+}  // namespace
+}  // namespace kurno::kurnomail::win32test
