@@ -2,7 +2,6 @@
 
 #include "mail/app/oauth2_config.h"
 #include "mail/app/settings.h"
-#include "mail/app/system.h"
 #include "mail/net/netclient.h"
 #include "mail/oauth2/device_flow.h"
 
@@ -19,7 +18,6 @@ int Fail(std::ostream& err, const std::string& text) {
 
 int RunOAuth2Login(const TStartupParams& params, const TDrives& drives, IClock& clock,
                    std::ostream& out, std::ostream& err) {
-  const sys::ConsoleUtf8 console;
   const std::string config = ConfigFilePath(params);
   const auto local = drives.Resolve(config);
   if (!local) return Fail(err, "Cannot open file \"" + config + "\". The drive does not exist.");

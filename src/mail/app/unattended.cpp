@@ -1,7 +1,6 @@
 #include "mail/app/unattended.h"
 
 #include "mail/app/kurnomail.h"
-#include "mail/app/system.h"
 
 namespace kurno::kurnomail {
 
@@ -17,7 +16,6 @@ void TConsoleView::ShowMessage(std::string_view text) {
 
 int RunUnattended(const TStartupParams& params, const TDrives& drives, std::ostream& out,
                   std::ostream& err) {
-  const sys::ConsoleUtf8 console;
   TConsoleView view(out, err);
   TKurnoMailController controller(view, params, drives);
   if (!controller.FormShow()) {

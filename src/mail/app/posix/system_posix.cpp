@@ -18,8 +18,4 @@ char PathSeparator() {
   return '/';
 }
 
-// Terminals here take the bytes as they come; their encoding is the user's.
-ConsoleUtf8::ConsoleUtf8() = default;
-ConsoleUtf8::~ConsoleUtf8() = default;
-
 }  // namespace kurno::kurnomail::sys

@@ -32,21 +32,4 @@ char PathSeparator() {
   return '\\';
 }
 
-// The console shows bytes in its output code page (850 on a Brazilian
-// Windows), which would turn the log's accents into other letters; the log
-// stays UTF-8 (as on Linux and as a file captures it) and the console is
-// told so for the run, then given its code page back.
-ConsoleUtf8::ConsoleUtf8() {
-  DWORD mode = 0;
-  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (out == nullptr || out == INVALID_HANDLE_VALUE || !GetConsoleMode(out, &mode)) return;
-  const UINT cp = GetConsoleOutputCP();
-  if (cp == 0 || cp == CP_UTF8) return;
-  if (SetConsoleOutputCP(CP_UTF8)) previous_ = cp;
-}
-
-ConsoleUtf8::~ConsoleUtf8() {
-  if (previous_ != 0) SetConsoleOutputCP(previous_);
-}
-
 }  // namespace kurno::kurnomail::sys

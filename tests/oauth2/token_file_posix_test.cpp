@@ -1,4 +1,4 @@
-// The token file: created 0600, replaced atomically, and refused with a
+// The token file on POSIX: created 0600, replaced atomically, and refused with a
 // clear text when missing, empty, garbage, too open or a link.
 #include "mail/oauth2/token_file.h"
 
