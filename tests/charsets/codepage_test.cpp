@@ -33,19 +33,17 @@ TEST(CodePageCoderTest, GivesTheBytes) {
       {"cyrillic to latin-1 becomes ?", "41 D0 96 42", C::UTF_8, C::ISO_8859_1, kYes, "41 3F 42"},
       // The system's best fit would write "A" for A with macron.
       {"no look-alike in cp1252", "41 C4 80 42", C::UTF_8, C::CP1252, kYes, "41 3F 42"},
-      {"no look-alike, dropped without translit", "41 C4 80 42", C::UTF_8, C::CP1252, kNo,
-       "41 42"},
+      {"no look-alike, dropped without translit", "41 C4 80 42", C::UTF_8, C::CP1252, kNo, "41 42"},
       // ISO-2022-JP has no half-width katakana (a stateful code page would
       // write the full-width look-alike).
       {"half-width katakana to iso-2022-jp", "EF BD B1", C::UTF_8, C::ISO_2022_JP, kYes, "3F"},
-      {"kana and euro to iso-2022-jp, the kana kept", "E3 81 82 E2 82 AC", C::UTF_8,
-       C::ISO_2022_JP, kNo, "1B 24 42 24 22 1B 28 42"},
+      {"kana and euro to iso-2022-jp, the kana kept", "E3 81 82 E2 82 AC", C::UTF_8, C::ISO_2022_JP,
+       kNo, "1B 24 42 24 22 1B 28 42"},
       {"iso-2022-jp decoded", "1B 24 42 24 22 1B 28 42 61", C::ISO_2022_JP, C::UTF_8, kYes,
        "E3 81 82 61"},
       {"iso-2022-jp roman set", "1B 28 4A 5C 7E 1B 28 42", C::ISO_2022_JP, C::UTF_8, kYes,
        "C2 A5 E2 80 BE"},
-      {"iso-2022-jp text cannot carry an escape", "1B 41", C::UTF_8, C::ISO_2022_JP, kYes,
-       "3F 41"},
+      {"iso-2022-jp text cannot carry an escape", "1B 41", C::UTF_8, C::ISO_2022_JP, kYes, "3F 41"},
       // UTF-8 is the built-in coder's on this side: its forgiving reading.
       {"utf-8 invalid byte", "41 FF 42", C::UTF_8, C::UCS_2, kYes, "00 41 00 00 00 42"},
   };

@@ -54,11 +54,20 @@ class SChannelTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    ASSERT_EQ(ports_.size(), 5u) << "the tls_peer fixture is not running (" << PeerDir() << ")";
+    ASSERT_EQ(ports_.size(), 7u) << "the tls_peer fixture is not running (" << PeerDir() << ")";
   }
 
   static std::string Port(const std::string& peer) { return std::to_string(ports_[peer]); }
   static std::string CaFile() { return (fs::path(PeerDir()) / "ca.pem").string(); }
+
+  // A channel to an echo peer, checked against the test CA.
+  static void ConnectEcho(TTcpSocket& sock, const std::string& peer) {
+    sock.ConnectionTimeout = kWait;
+    sock.SSL().CertCAFile = CaFile();
+    sock.Connect("localhost", Port(peer));
+    ASSERT_EQ(sock.LastError(), 0) << sock.LastErrorDesc();
+    sock.SSLDoConnect();
+  }
 
   std::unique_ptr<TSmtpClient> Client(const std::string& peer, const std::string& host) {
     auto c = std::make_unique<TSmtpClient>();
@@ -97,9 +106,12 @@ bool Deliver(TSmtpClient& c, const std::string& from, const std::vector<std::str
 }
 
 std::vector<std::string> Message(const std::string& from, size_t bodyLines) {
-  std::vector<std::string> lines = {"From: " + from, "To: bob@example.test", "Subject: tls",
+  std::vector<std::string> lines = {"From: " + from,
+                                    "To: bob@example.test",
+                                    "Subject: tls",
                                     "MIME-Version: 1.0",
-                                    "Content-Type: text/plain; charset=ISO-8859-1", ""};
+                                    "Content-Type: text/plain; charset=ISO-8859-1",
+                                    ""};
   for (size_t i = 0; i < bodyLines; ++i) {
     lines.push_back(std::to_string(i) + " Ol\xe1, mundo. " + std::string(i % 70, 'x'));
   }
@@ -228,11 +240,7 @@ TEST_F(SChannelTest, LargeMessageArrivesWhole) {
 
 TEST_F(SChannelTest, EchoedBytesComeBackInOrder) {
   TTcpSocket sock;
-  sock.ConnectionTimeout = kWait;
-  sock.SSL().CertCAFile = CaFile();
-  sock.Connect("localhost", Port("echo"));
-  ASSERT_EQ(sock.LastError(), 0);
-  sock.SSLDoConnect();
+  ConnectEcho(sock, "echo");
   ASSERT_EQ(sock.LastError(), 0) << sock.LastErrorDesc();
   std::string sent;
   std::string received;
@@ -255,6 +263,53 @@ TEST_F(SChannelTest, EchoedBytesComeBackInOrder) {
   EXPECT_TRUE(received == sent) << received.size() << " of " << sent.size() << " bytes";
   sock.CloseSocket();
   EXPECT_FALSE(sock.SSL().SSLEnabled());
+}
+
+// The client certificate of a PKCS#12 file, for a peer that demands one
+// from the test CA; without it, or with a wrong password, no channel.
+TEST_F(SChannelTest, ClientCertificateFromPkcs12) {
+  const std::string pfx = (fs::path(PeerDir()) / "client.p12").string();
+  {
+    TTcpSocket sock;
+    sock.SSL().PFXfile = pfx;
+    sock.SSL().KeyPassword = "segredo";
+    ConnectEcho(sock, "mutual");
+    ASSERT_EQ(sock.LastError(), 0) << sock.LastErrorDesc();
+    sock.SendString("ping\r\n");
+    EXPECT_EQ(sock.RecvString(kWait), "ping");
+  }
+  {
+    TTcpSocket sock;
+    sock.SSL().PFXfile = pfx;
+    sock.SSL().KeyPassword = "errada";
+    ConnectEcho(sock, "mutual");
+    EXPECT_EQ(sock.LastError(), 10091);
+    EXPECT_EQ(sock.SSL().LastErrorKind(), TTlsErrorKind::Setting);
+    EXPECT_NE(sock.LastErrorDesc().find("password is wrong"), std::string::npos)
+        << sock.LastErrorDesc();
+  }
+  {
+    // The peer refuses during the handshake (TLS 1.2) or right after it
+    // (TLS 1.3): either way nothing comes back.
+    TTcpSocket sock;
+    ConnectEcho(sock, "mutual");
+    if (sock.LastError() == 0) {
+      sock.SendString("ping\r\n");
+      EXPECT_EQ(sock.RecvString(kWait), "");
+    }
+    EXPECT_NE(sock.LastError(), 0);
+  }
+}
+
+// A server that offers nothing newer than TLS 1.1 is refused unless the
+// settings opt in.
+TEST_F(SChannelTest, VersionsBelowTls12AreRefused) {
+  TTcpSocket sock;
+  ConnectEcho(sock, "legacy");
+  EXPECT_EQ(sock.LastError(), 10091);
+  EXPECT_EQ(sock.SSL().LastErrorKind(), TTlsErrorKind::Channel);
+  EXPECT_FALSE(sock.SSL().SSLEnabled());
+  EXPECT_FALSE(sock.NonBlockMode());
 }
 
 }  // namespace

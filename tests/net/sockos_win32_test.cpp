@@ -1,7 +1,9 @@
 // The transport over Windows Sockets: the peer is a plain Winsock listener
 // in the test itself.
+// clang-format off
 #include <winsock2.h>
 #include <ws2tcpip.h>
+// clang-format on
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,11 @@
 #define SECURITY_WIN32
 // The newer credentials (SCH_CREDENTIALS) are declared only with this.
 #define SCHANNEL_USE_BLACKLISTS
+#include "mail/net/tls_schannel.h"
+
+// The Windows headers in the order they need each other: Windows Sockets
+// before windows.h, the certificate and string types before SChannel's.
+// clang-format off
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <windows.h>
@@ -10,8 +15,7 @@
 #include <schannel.h>
 #include <security.h>
 #include <sspi.h>
-
-#include "mail/net/tls_schannel.h"
+// clang-format on
 
 #include <algorithm>
 #include <cstdio>
@@ -53,10 +57,8 @@ struct ProtocolRange {
 
 // The program's own floor is TLS 1.2, whatever the system's settings allow.
 constexpr ProtocolRange kRanges[] = {
-    {LT_all, kTls12 | kTls13, false},
-    {LT_TLSv1_2, kTls12, false},
-    {LT_SSLv3, SP_PROT_SSL3_CLIENT, true},
-    {LT_TLSv1, SP_PROT_TLS1_0_CLIENT, true},
+    {LT_all, kTls12 | kTls13, false},          {LT_TLSv1_2, kTls12, false},
+    {LT_SSLv3, SP_PROT_SSL3_CLIENT, true},     {LT_TLSv1, SP_PROT_TLS1_0_CLIENT, true},
     {LT_TLSv1_1, SP_PROT_TLS1_1_CLIENT, true},
 };
 
@@ -243,8 +245,7 @@ void AltNames(PCCERT_CONTEXT cert, std::vector<std::string>& names,
       }
       if (ascii) names.push_back(name);
     } else if (e.dwAltNameChoice == CERT_ALT_NAME_IP_ADDRESS) {
-      addresses.emplace_back(reinterpret_cast<const char*>(e.IPAddress.pbData),
-                             e.IPAddress.cbData);
+      addresses.emplace_back(reinterpret_cast<const char*>(e.IPAddress.pbData), e.IPAddress.cbData);
     }
   }
   LocalFree(info);
@@ -374,9 +375,8 @@ Outcome Negotiate(Channel& c, TTcpSocket* s, bool initial) {
   if (initial) {
     SecBuffer out{0, SECBUFFER_TOKEN, nullptr};
     SecBufferDesc outDesc{SECBUFFER_VERSION, 1, &out};
-    const SECURITY_STATUS st = InitializeSecurityContextW(&c.cred, nullptr, target, kContextFlags,
-                                                          0, 0, nullptr, 0, &c.ctx, &outDesc,
-                                                          &got, nullptr);
+    const SECURITY_STATUS st = InitializeSecurityContextW(
+        &c.cred, nullptr, target, kContextFlags, 0, 0, nullptr, 0, &c.ctx, &outDesc, &got, nullptr);
     if (st != SEC_I_CONTINUE_NEEDED) {
       if (out.pvBuffer) FreeContextBuffer(out.pvBuffer);
       return Failure{TTlsErrorKind::Channel, static_cast<int>(st),
@@ -504,9 +504,9 @@ Outcome VerifyPeer(Channel& c, const std::string& host, bool literal,
   const DWORD buildError = built ? 0 : GetLastError();
   Outcome result;
   if (!built || !chain || chain->cChain == 0) {
-    result = Failure{TTlsErrorKind::Verify, static_cast<int>(buildError),
-                     "Certificate verification failed: the chain cannot be built (" +
-                         Hex32(buildError) + ")"};
+    result = Failure{
+        TTlsErrorKind::Verify, static_cast<int>(buildError),
+        "Certificate verification failed: the chain cannot be built (" + Hex32(buildError) + ")"};
   }
   // A root of CertCAFile is trusted as the system's roots are.
   bool anchoredInFile = false;
@@ -627,7 +627,8 @@ bool TTlsSChannel::Connect() {
     if (r.type == SSLType) range = &r;
   }
   if (!range) {
-    return fail({TTlsErrorKind::Unavailable, -1, "TLS library unavailable or protocol not supported"});
+    return fail(
+        {TTlsErrorKind::Unavailable, -1, "TLS library unavailable or protocol not supported"});
   }
   if (range->legacy && !AllowLegacyProtocols) {
     return fail({TTlsErrorKind::Setting, -1,
@@ -668,8 +669,7 @@ bool TTlsSChannel::Connect() {
     } else if (!ReadWholeFile(PFXfile, bytes)) {
       return fail({TTlsErrorKind::Setting, -1, "The PKCS#12 file " + PFXfile + " cannot be read"});
     }
-    CRYPT_DATA_BLOB blob{static_cast<DWORD>(bytes.size()),
-                         reinterpret_cast<BYTE*>(bytes.data())};
+    CRYPT_DATA_BLOB blob{static_cast<DWORD>(bytes.size()), reinterpret_cast<BYTE*>(bytes.data())};
     const std::wstring password = win32::Widen(KeyPassword);
     // The key stays in memory, never in the user's key store.
     c->pfxStore = PFXImportCertStore(&blob, password.c_str(), PKCS12_NO_PERSIST_KEY);
@@ -693,8 +693,8 @@ bool TTlsSChannel::Connect() {
   const std::string host = fromSocket ? socket_->ConnectedHost() : SNIHost;
   const bool literal = LooksLikeAddress(host);
   if (VerifyCert && host.empty()) {
-    return fail({TTlsErrorKind::HostCheck, -1,
-                 "No host name to check the server's certificate against"});
+    return fail(
+        {TTlsErrorKind::HostCheck, -1, "No host name to check the server's certificate against"});
   }
   // SNI carries names only (RFC 6066).
   if (!literal) c->target = win32::Widen(host);
@@ -716,9 +716,8 @@ bool TTlsSChannel::Connect() {
   cred.paCred = c->clientCert ? certs : nullptr;
   cred.cTlsParameters = 1;
   cred.pTlsParameters = &params;
-  SECURITY_STATUS st =
-      AcquireCredentialsHandleW(nullptr, package, SECPKG_CRED_OUTBOUND, nullptr, &cred, nullptr,
-                                nullptr, &c->cred, nullptr);
+  SECURITY_STATUS st = AcquireCredentialsHandleW(nullptr, package, SECPKG_CRED_OUTBOUND, nullptr,
+                                                 &cred, nullptr, nullptr, &c->cred, nullptr);
   if (st != SEC_E_OK) {
     const DWORD older = c->protocols & ~kTls13;
     SCHANNEL_CRED old{};
@@ -850,7 +849,8 @@ int TTlsSChannel::SendBuffer(const void* buffer, int len) {
     SecBufferDesc desc{SECBUFFER_VERSION, 4, b};
     const SECURITY_STATUS st = EncryptMessage(&c.ctx, 0, &desc, 0);
     if (st != SEC_E_OK) {
-      SetError(TTlsErrorKind::Channel, static_cast<int>(st), "TLS record not made: " + StatusText(st));
+      SetError(TTlsErrorKind::Channel, static_cast<int>(st),
+               "TLS record not made: " + StatusText(st));
       return -1;
     }
     const size_t total = size_t{b[0].cbBuffer} + b[1].cbBuffer + b[2].cbBuffer;

@@ -1,7 +1,8 @@
+#include "mail/net/tlsdefault.h"
+
 #include <mutex>
 
 #include "mail/net/customtls.h"
-#include "mail/net/tlsdefault.h"
 
 namespace kurno::net {
 namespace {

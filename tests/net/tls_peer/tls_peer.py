@@ -18,8 +18,12 @@ The peers: the project's SMTP server (tests/net/server/server.js) with
   implicit   implicit TLS, the same certificate, messages not parsed
   untrusted  implicit TLS, a certificate for localhost from another CA
   other      implicit TLS, a certificate from the test CA for another host
-and echo, an implicit-TLS echo server with the test CA's localhost
-certificate: every byte received goes back.
+and TLS echo servers (every byte received goes back) with the test CA's
+localhost certificate:
+  echo       any client
+  mutual     only a client with a certificate from the test CA; the client's
+             is client.p12 (PKCS#12, password "segredo")
+  legacy     TLS 1.0 and 1.1 only, below the clients' floor
 """
 import json
 import os
@@ -31,6 +35,10 @@ import subprocess
 import sys
 import threading
 import time
+import warnings
+
+# The legacy peer's old versions are deprecated, and meant.
+warnings.filterwarnings('ignore', category=DeprecationWarning)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SERVER_JS = os.path.join(HERE, '..', 'server', 'server.js')
@@ -51,9 +59,9 @@ def make_ca(dir, name, log):
     return key, pem
 
 
-def issue(dir, name, ca, cn, san, log):
-    """A server certificate signed by `ca`; its .pem holds the CA after it,
-    so that the client can build the whole chain."""
+def issue(dir, name, ca, cn, san, log, usage='serverAuth'):
+    """A certificate signed by `ca`; its .pem holds the CA after it, so that
+    the peer can build the whole chain."""
     key = os.path.join(dir, name + '.key')
     csr = os.path.join(dir, name + '.csr')
     leaf = os.path.join(dir, name + '.leaf.pem')
@@ -61,7 +69,7 @@ def issue(dir, name, ca, cn, san, log):
     with open(ext, 'w') as f:
         f.write('basicConstraints=CA:FALSE\n'
                 'keyUsage=critical,digitalSignature,keyEncipherment\n'
-                'extendedKeyUsage=serverAuth\n'
+                'extendedKeyUsage=' + usage + '\n'
                 'subjectAltName=' + san + '\n')
     openssl(['req', '-new', '-newkey', 'rsa:2048', '-nodes', '-keyout', key, '-out', csr,
              '-subj', '/CN=' + cn], log)
@@ -75,9 +83,16 @@ def issue(dir, name, ca, cn, san, log):
     return {'key': key, 'cert': pem}
 
 
-def echo_server(cert, ready):
+def echo_server(cert, ready, client_ca=None, legacy=False):
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert['cert'], cert['key'])
+    if client_ca:
+        context.verify_mode = ssl.CERT_REQUIRED
+        context.load_verify_locations(client_ca)
+    if legacy:
+        context.set_ciphers('DEFAULT:@SECLEVEL=0')
+        context.minimum_version = ssl.TLSVersion.TLSv1
+        context.maximum_version = ssl.TLSVersion.TLSv1_1
     listener = socket.create_server(('127.0.0.1', 0))
     ready(listener.getsockname()[1])
 
@@ -105,6 +120,11 @@ def serve(dir):
     local = issue(dir, 'localhost', ca, 'localhost', 'DNS:localhost,IP:127.0.0.1', log)
     untrusted = issue(dir, 'untrusted', rogue, 'localhost', 'DNS:localhost,IP:127.0.0.1', log)
     other = issue(dir, 'other', ca, 'mail.other.invalid', 'DNS:mail.other.invalid', log)
+    client = issue(dir, 'client', ca, 'kurno client', 'DNS:client.test', log, 'clientAuth')
+    # Algorithms every PKCS#12 reader knows, the system's included.
+    openssl(['pkcs12', '-export', '-in', client['cert'], '-inkey', client['key'],
+             '-out', os.path.join(dir, 'client.p12'), '-passout', 'pass:segredo',
+             '-certpbe', 'PBE-SHA1-3DES', '-keypbe', 'PBE-SHA1-3DES', '-macalg', 'sha1'], log)
     auth = ['PLAIN', 'LOGIN', 'CRAM-MD5']
     config = {
         'outDir': os.path.join(dir, 'mail'),
@@ -141,14 +161,16 @@ def serve(dir):
             break
     else:
         sys.exit('the SMTP server did not start (see node.log)')
-    echo_port = []
-    started = threading.Event()
-    threading.Thread(target=echo_server,
-                     args=(local, lambda p: (echo_port.append(p), started.set())),
-                     daemon=True).start()
-    if not started.wait(WAIT_SECONDS):
-        stop()
-    peers.append(('echo', echo_port[0]))
+    echoes = [('echo', {}), ('mutual', {'client_ca': ca[1]}), ('legacy', {'legacy': True})]
+    for name, options in echoes:
+        port = []
+        started = threading.Event()
+        threading.Thread(target=echo_server,
+                         args=(local, lambda p: (port.append(p), started.set())),
+                         kwargs=options, daemon=True).start()
+        if not started.wait(WAIT_SECONDS):
+            stop()
+        peers.append((name, port[0]))
     with open(os.path.join(dir, 'peers.tmp'), 'w') as f:
         for name, port in peers:
             f.write('%s %d\n' % (name, port))

@@ -30,27 +30,27 @@ struct CodePageEntry {
 // would then pick a set the reader cannot decode. Sets left out here are
 // the built-in coder's.
 constexpr CodePageEntry kCodePages[] = {
-    {C::ISO_8859_1, 28591},   {C::ISO_8859_2, 28592},  {C::ISO_8859_3, 28593},
-    {C::ISO_8859_4, 28594},   {C::ISO_8859_5, 28595},  {C::ISO_8859_6, 28596},
-    {C::ISO_8859_7, 28597},   {C::ISO_8859_8, 28598},  {C::ISO_8859_9, 28599},
-    {C::ISO_8859_13, 28603},  {C::ISO_8859_15, 28605}, {C::CP1250, 1250},
-    {C::CP1251, 1251},        {C::CP1252, 1252},       {C::CP1253, 1253},
-    {C::CP1254, 1254},        {C::CP1255, 1255},       {C::CP1256, 1256},
-    {C::CP1257, 1257},        {C::CP1258, 1258},       {C::KOI8_R, 20866},
-    {C::CP852, 852},          {C::KOI8_U, 21866},      {C::CP862, 862},
-    {C::CP866, 866},          {C::MAC, 10000},         {C::MACCE, 10029},
-    {C::MACICE, 10079},       {C::MACCRO, 10082},      {C::MACRO, 10010},
-    {C::MACCYR, 10007},       {C::MACUK, 10017},       {C::MACGR, 10006},
-    {C::MACTU, 10081},        {C::MACHEB, 10005},      {C::MACAR, 10004},
-    {C::MACTH, 10021},        {C::CP874, 874},         {C::EUC_JP, 20932},
-    {C::SHIFT_JIS, 932},      {C::CP932, 932},
-    {C::GB2312, 20936},       {C::CP936, 936},         {C::GB18030, 54936},
-    {C::BIG5, 950},           {C::CP950, 950},         {C::EUC_KR, 51949},
-    {C::CP949, 949},          {C::CP1361, 1361},       {C::ISO_2022_KR, 50225},
-    {C::CP737, 737},          {C::CP775, 775},         {C::CP855, 855},
-    {C::CP857, 857},          {C::CP858, 858},         {C::CP860, 860},
-    {C::CP861, 861},          {C::CP863, 863},         {C::CP864, 864},
-    {C::CP865, 865},          {C::CP869, 869},
+    {C::ISO_8859_1, 28591},  {C::ISO_8859_2, 28592},  {C::ISO_8859_3, 28593},
+    {C::ISO_8859_4, 28594},  {C::ISO_8859_5, 28595},  {C::ISO_8859_6, 28596},
+    {C::ISO_8859_7, 28597},  {C::ISO_8859_8, 28598},  {C::ISO_8859_9, 28599},
+    {C::ISO_8859_13, 28603}, {C::ISO_8859_15, 28605}, {C::CP1250, 1250},
+    {C::CP1251, 1251},       {C::CP1252, 1252},       {C::CP1253, 1253},
+    {C::CP1254, 1254},       {C::CP1255, 1255},       {C::CP1256, 1256},
+    {C::CP1257, 1257},       {C::CP1258, 1258},       {C::KOI8_R, 20866},
+    {C::CP852, 852},         {C::KOI8_U, 21866},      {C::CP862, 862},
+    {C::CP866, 866},         {C::MAC, 10000},         {C::MACCE, 10029},
+    {C::MACICE, 10079},      {C::MACCRO, 10082},      {C::MACRO, 10010},
+    {C::MACCYR, 10007},      {C::MACUK, 10017},       {C::MACGR, 10006},
+    {C::MACTU, 10081},       {C::MACHEB, 10005},      {C::MACAR, 10004},
+    {C::MACTH, 10021},       {C::CP874, 874},         {C::EUC_JP, 20932},
+    {C::SHIFT_JIS, 932},     {C::CP932, 932},         {C::GB2312, 20936},
+    {C::CP936, 936},         {C::GB18030, 54936},     {C::BIG5, 950},
+    {C::CP950, 950},         {C::EUC_KR, 51949},      {C::CP949, 949},
+    {C::CP1361, 1361},       {C::ISO_2022_KR, 50225}, {C::CP737, 737},
+    {C::CP775, 775},         {C::CP855, 855},         {C::CP857, 857},
+    {C::CP858, 858},         {C::CP860, 860},         {C::CP861, 861},
+    {C::CP863, 863},         {C::CP864, 864},         {C::CP865, 865},
+    {C::CP869, 869},
 };
 
 // Each set's code page when this system has it, else 0; looked up once.
@@ -86,8 +86,8 @@ const wchar_t* Wide(const char16_t* p) {
 bool ToUnits(UINT cp, DWORD flags, std::string_view bytes, std::u16string& out) {
   out.clear();
   if (bytes.empty()) return true;
-  const int n = MultiByteToWideChar(cp, flags, bytes.data(), static_cast<int>(bytes.size()),
-                                    nullptr, 0);
+  const int n =
+      MultiByteToWideChar(cp, flags, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
   if (n <= 0) return false;
   out.resize(static_cast<size_t>(n));
   return MultiByteToWideChar(cp, flags, bytes.data(), static_cast<int>(bytes.size()),
@@ -101,8 +101,8 @@ std::string ToBytes(UINT cp, std::u16string_view units) {
   if (units.empty()) return {};
   const DWORD flags = TakesNoFlags(cp) ? 0 : WC_NO_BEST_FIT_CHARS;
   const int len = static_cast<int>(units.size());
-  const int n = WideCharToMultiByte(cp, flags, Wide(units.data()), len, nullptr, 0, nullptr,
-                                    nullptr);
+  const int n =
+      WideCharToMultiByte(cp, flags, Wide(units.data()), len, nullptr, 0, nullptr, nullptr);
   if (n <= 0) return {};
   std::string out(static_cast<size_t>(n), '\0');
   const int written =

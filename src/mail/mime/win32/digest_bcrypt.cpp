@@ -1,5 +1,8 @@
+// windows.h first: bcrypt.h builds on its types.
+// clang-format off
 #include <windows.h>
 #include <bcrypt.h>
+// clang-format on
 
 #include "mail/mime/digest.h"
 

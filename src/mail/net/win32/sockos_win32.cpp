@@ -1,8 +1,11 @@
 // Windows Sockets behind the socket seam. The error numbers are native here:
 // no mapping, the system's own codes go up as they are.
+// Windows Sockets before windows.h.
+// clang-format off
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <windows.h>
+// clang-format on
 
 #include <cstring>
 #include <mutex>
