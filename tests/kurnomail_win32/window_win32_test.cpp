@@ -38,10 +38,10 @@ std::string PanelText(HWND statusBar, int index) {
 
 // The boxes the window shows while a test runs: their texts are kept and
 // each is answered with OK as soon as it is up, so that nothing waits for a
-// user.
+// user. An open-file dialog is given `file` first (its title is kept).
 class TBoxAnswerer {
  public:
-  TBoxAnswerer() {
+  explicit TBoxAnswerer(std::string file = {}) : file_(std::move(file)) {
     self_ = this;
     hook_ = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
   }
@@ -53,32 +53,41 @@ class TBoxAnswerer {
 
  private:
   static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp) {
-    if (code == HCBT_ACTIVATE && self_) {
-      const auto box = reinterpret_cast<HWND>(wp);
-      wchar_t cls[16] = {};
-      GetClassNameW(box, cls, 16);
-      if (std::wstring(cls) == L"#32770") {
-        std::string text;
-        EnumChildWindows(
-            box,
-            [](HWND child, LPARAM out) -> BOOL {
-              wchar_t c[16] = {};
-              GetClassNameW(child, c, 16);
-              if (_wcsicmp(c, L"Static") == 0 && GetWindowTextLengthW(child) > 0) {
-                *reinterpret_cast<std::string*>(out) += TextOf(child);
-              }
-              return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&text));
-        self_->texts_.push_back(text);
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
-      }
-    }
+    if (code == HCBT_ACTIVATE && self_) self_->Answer(reinterpret_cast<HWND>(wp));
     return CallNextHookEx(nullptr, code, wp, lp);
+  }
+  void Answer(HWND box) {
+    wchar_t cls[16] = {};
+    GetClassNameW(box, cls, 16);
+    if (std::wstring(cls) != L"#32770") return;
+    // The file name field of the open-file dialog: a combo box (cmb13) in
+    // the explorer style, an edit field (edt1) in the old one.
+    HWND name = GetDlgItem(box, 0x47C);
+    if (!name) name = GetDlgItem(box, 0x480);
+    if (name) {
+      texts_.push_back(TextOf(box));
+      SetWindowTextW(name, Widen(file_).c_str());
+    } else {
+      std::string text;
+      EnumChildWindows(
+          box,
+          [](HWND child, LPARAM out) -> BOOL {
+            wchar_t c[16] = {};
+            GetClassNameW(child, c, 16);
+            if (_wcsicmp(c, L"Static") == 0 && GetWindowTextLengthW(child) > 0) {
+              *reinterpret_cast<std::string*>(out) += TextOf(child);
+            }
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(&text));
+      texts_.push_back(text);
+    }
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
   }
 
   static inline TBoxAnswerer* self_ = nullptr;
   HHOOK hook_ = nullptr;
+  std::string file_;
   std::vector<std::string> texts_;
 };
 
@@ -233,6 +242,41 @@ TEST_F(WindowWin32Test, AnUntrustedServerIsAnErrorInTheBoxAndTheLog) {
   EXPECT_EQ(log.rfind("*** Erro ao Enviar o e-mail: " + error + "\r\n", 0), 0u) << log;
   EXPECT_TRUE(IsWindowEnabled(frm.Control(kIdSend)));
   EXPECT_EQ(NewMessageCount(), 0u);
+}
+
+TEST_F(WindowWin32Test, ClosingDuringASendStopsItAndThenCloses) {
+  WriteConfig("trusted");
+  TfrmPrincipal frm(Params(), TDrives(ProcessEnvironment()));
+  frm.Show(SW_SHOWNORMAL);
+  TBoxAnswerer boxes;
+  // The close arrives while the send lets pending messages through.
+  PostMessageW(frm.Handle(), WM_CLOSE, 0, 0);
+  SendMessageW(frm.Control(kIdSend), BM_CLICK, 0, 0);
+  // The window outlived the send it was in the middle of...
+  ASSERT_NE(frm.Handle(), nullptr);
+  EXPECT_TRUE(IsWindow(frm.Handle()));
+  // ... and closes once it has unwound, as any close does: the document
+  // mode's PDF is deleted.
+  frm.ProcessPendingEvents();
+  EXPECT_EQ(frm.Handle(), nullptr);
+  EXPECT_TRUE(boxes.Texts().empty());
+  EXPECT_EQ(NewMessageCount(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / L"pedido.pdf"));
+}
+
+TEST_F(WindowWin32Test, ThePickerAppendsTheChosenFile) {
+  WriteConfig("trusted");
+  WriteBytes(dir_.path() / L"b\u00e9.pdf", "%PDF");
+  TfrmPrincipal frm(Params(), TDrives(ProcessEnvironment()));
+  frm.Show(SW_SHOWNORMAL);
+  const std::string before = TextOf(frm.Control(kIdAttachments));
+  // An accented name: the path comes back from the wide API whole.
+  const std::string chosen = dir_.path().string() + "\\b\xc3\xa9.pdf";
+  TBoxAnswerer dialogs(chosen);
+  SendMessageW(frm.Control(kIdPick), BM_CLICK, 0, 0);
+  ASSERT_EQ(dialogs.Texts().size(), 1u);
+  EXPECT_EQ(dialogs.Texts()[0], "Seleciona arquivo");
+  EXPECT_EQ(TextOf(frm.Control(kIdAttachments)), before + ";" + chosen);
 }
 
 }  // namespace
