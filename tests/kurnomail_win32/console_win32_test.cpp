@@ -43,6 +43,10 @@ TEST(ConsoleWin32Test, HelpReachesTheCallersConsole) {
       CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(console, INVALID_HANDLE_VALUE);
+  // Under wine the console can be written to only when it has a display.
+  DWORD written = 0;
+  ASSERT_TRUE(WriteConsoleW(console, L"\r\n", 2, &written, nullptr))
+      << "no console to write to: run the Windows tests under xvfb-run";
   constexpr SHORT kWidth = 160, kRows = 60;
   SetConsoleScreenBufferSize(console, COORD{kWidth, kRows});
   SetStdHandle(STD_INPUT_HANDLE, nullptr);

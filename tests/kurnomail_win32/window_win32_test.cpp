@@ -133,6 +133,10 @@ class TProbe {
 class WindowWin32Test : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Wine makes no window without an X display to draw on.
+    HWND any = CreateWindowW(L"STATIC", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(any, nullptr) << "no display: run the Windows tests under xvfb-run";
+    DestroyWindow(any);
     ASSERT_GT(TFixture::Port("trusted"), 0) << "no SMTP server fixture in " << TFixture::Dir();
     before_ = TFixture::Messages().size();
     WriteBytes(dir_.path() / L"pedido.pdf", "%PDF-1.4\n%%EOF\n");
