@@ -242,6 +242,8 @@ TEST_F(SChannelTest, EchoedBytesComeBackInOrder) {
   TTcpSocket sock;
   ConnectEcho(sock, "echo");
   ASSERT_EQ(sock.LastError(), 0) << sock.LastErrorDesc();
+  const std::string version = sock.SSL().GetSSLVersion();
+  EXPECT_TRUE(version == "TLSv1.2" || version == "TLSv1.3") << version;
   std::string sent;
   std::string received;
   // Chunks of odd sizes, each read back before the next: the peer echoes

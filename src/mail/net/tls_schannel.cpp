@@ -385,7 +385,11 @@ Outcome Negotiate(Channel& c, TTcpSocket* s, bool initial) {
     c.haveCtx = true;
     if (Outcome f = SendToken(s, out)) return f;
   }
-  bool needData = c.incoming.empty();
+  // An exchange in the middle of a channel starts from what DecryptMessage
+  // left (a TLS 1.3 session ticket, say), even nothing: the package says
+  // itself when it needs more, and a read first could wait for a server
+  // that has nothing more to send.
+  bool needData = initial && c.incoming.empty();
   bool credentialsAsked = false;
   while (true) {
     if (needData) {
