@@ -24,9 +24,9 @@ if ! locale -a 2>/dev/null | grep -qix 'pt_BR.utf8'; then
 fi
 export LC_ALL=pt_BR.UTF-8 2>/dev/null
 
-# A wine session that stays after the last program ends (-p), so that wine's
-# helper processes do not hold a finished program's output pipe open (CTest
-# and the scripts would wait on it). Its own output goes nowhere for the same
+# A wine session that stays after the last program ends (-p), with wine's
+# helper processes started by us, so that they do not hold a test program's
+# output pipe open (CTest and the scripts would wait on it until a time-out). Its own output goes nowhere for the same
 # reason. A new prefix is made first, by a session of its own that ends
 # before the lasting one starts (the server cannot start in a prefix that
 # does not exist yet).
@@ -37,6 +37,9 @@ kurno_wine_start() {
   fi
   # Already running (another script on this prefix) is fine too.
   wineserver -p </dev/null >/dev/null 2>&1 || true
+  # Wine's own services start with the first program of a session and stay
+  # with it: started here, they hold no caller's pipe open.
+  wineboot -i </dev/null >/dev/null 2>&1 || true
   [[ -f "$WINEPREFIX/system.reg" ]] || { echo "wine-env.sh: no wine prefix in $WINEPREFIX" >&2; return 1; }
 }
 # Ends this prefix's session and every wine process in it.

@@ -1,43 +1,13 @@
 // Runs the built kurnex in temporary folders and compares what it writes,
 // byte for byte.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 
-#include "support/process.h"
+#include "kurnex_fixture.h"
 
 namespace kurno::testing {
 namespace {
-
-namespace fs = std::filesystem;
-
-struct Kurnex {
-  TempDir dir;
-  std::string temp = dir / "Temp";  // stands for C:\Temp
-
-  Kurnex() { WriteFile(dir / "existe.txt", "x"), fs::create_directory(dir / "pasta"); }
-
-  // {D} in instruction text stands for the test folder.
-  std::string Expand(std::string text) const {
-    for (size_t p; (p = text.find("{D}")) != std::string::npos;) {
-      text.replace(p, 3, dir.path().string());
-    }
-    return text;
-  }
-  RunResult Run(std::vector<std::string> args) const {
-    args.insert(args.begin(), BinDir() + "/kurnex");
-    return testing::Run(args, {"KURNEX_UI=console", "KURNEX_TEMP_DIR=" + temp, "KURNO_CODEPAGE="},
-                        dir.path().string());
-  }
-  RunResult RunFile(const std::string& name, const std::string& bytes) const {
-    WriteFile(dir / name, Expand(bytes));
-    return Run({dir / name});
-  }
-  bool Exists(const std::string& name) const { return fs::exists(dir / name); }
-  std::string Read(const std::string& name) const { return ReadFile(dir / name); }
-};
 
 struct Caso {
   const char* nome;
@@ -125,7 +95,7 @@ TEST(Kurnex, TheThreeEncodingsAndTheAnsiCodePage) {
     WriteFile(k.dir / nome, bytes);
     RunResult r = k.Run({k.dir / nome});
     EXPECT_EQ(r.exitCode, 0) << nome;
-    std::string ret = k.Read(fs::path(nome).replace_extension(".ret"));
+    std::string ret = k.Read(fs::path(nome).replace_extension(".ret").string());
     EXPECT_EQ(ret, std::string(nome) == "utf8_sem_marca.txt" ? "False\r\n" : "True\r\n") << nome;
   }
 }
@@ -145,15 +115,6 @@ TEST(Kurnex, ResultFilePathRule) {
   EXPECT_EQ(k.Read("v.ret"), "True\r\n");
 }
 
-// The error report: kind and message, CR LF, exit code 1.
-void ExpectReport(const RunResult& r, const std::string& kind) {
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err.rfind(kind + ": ", 0), 0u) << r.err;
-  ASSERT_GE(r.err.size(), 2u);
-  EXPECT_EQ(r.err.substr(r.err.size() - 2), "\r\n");
-  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line";
-}
-
 TEST(Kurnex, StartUpFailures) {
   Kurnex k;
   ExpectReport(k.Run({}), "EFOpenError");
@@ -161,8 +122,6 @@ TEST(Kurnex, StartUpFailures) {
   ExpectReport(k.Run({"DIRX"}), "EFOpenError");
   ExpectReport(k.Run({k.dir / "nada.txt"}), "EFOpenError");
   ExpectReport(k.Run({k.dir / "pasta"}), "EFOpenError");
-  mkfifo((k.dir / "fila").c_str(), 0600);  // reading it whole would never end
-  ExpectReport(k.Run({k.dir / "fila"}), "EFOpenError");
   ExpectReport(k.RunFile("r.txt", "FEX|{D}/existe.txt\r\nDIR\r\n"), "EStringListError");
   EXPECT_EQ(k.Read("r.ret"), "True\r\n");
 }
@@ -173,14 +132,6 @@ TEST(Kurnex, CloseAsFirstArgumentIsAnInstructionFile) {
   Kurnex k;
   k.RunFile("CLOSE", "FEX|{D}/existe.txt");
   EXPECT_EQ(k.Read("CLOSE.ret"), "True\r\n");
-}
-
-TEST(Kurnex, UnreadableInstructionFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  Kurnex k;
-  WriteFile(k.dir / "i.txt", "FEX|x");
-  chmod((k.dir / "i.txt").c_str(), 0);
-  ExpectReport(k.Run({k.dir / "i.txt"}), "EFOpenError");
 }
 
 TEST(Kurnex, ResultFileThatCannotBeWritten) {

@@ -1,20 +1,16 @@
 #pragma once
 // Test support: run a built program in a temporary folder and read what it
-// wrote. Header-only so any test target can use it.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// wrote. Every test executable links its library (kurno_testprocess).
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
-
-extern char** environ;
 
 namespace kurno::testing {
 
@@ -35,25 +31,56 @@ inline std::string SourceDir() {
   return d && *d ? d : KURNO_TEST_SOURCE_DIR;
 }
 
+// This process's id (names of temporary things).
+int ProcessId();
+
+// Paths given as text are UTF-8 (the programs' text on every platform); the
+// C++ library would read a narrow path in the ANSI code page on Windows.
+inline std::filesystem::path Utf8Path(std::string_view s) {
+  return std::filesystem::path(std::u8string(s.begin(), s.end()));
+}
+inline std::string Utf8String(const std::filesystem::path& p) {
+  const std::u8string u = p.u8string();
+  return std::string(u.begin(), u.end());
+}
+
 inline std::string ReadFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
 }
+inline std::string ReadFile(const std::string& p) { return ReadFile(Utf8Path(p)); }
+inline std::string ReadFile(const char* p) { return ReadFile(Utf8Path(p)); }
 
 inline void WriteFile(const std::filesystem::path& p, std::string_view bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
+inline void WriteFile(const std::string& p, std::string_view bytes) {
+  WriteFile(Utf8Path(p), bytes);
+}
+inline void WriteFile(const char* p, std::string_view bytes) { WriteFile(Utf8Path(p), bytes); }
 
 // A fresh folder under the system's temp folder, removed with everything in it.
 class TempDir {
  public:
   TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kurno-test-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
+    // A name nobody else picks: the process id and a random part; created
+    // exclusively, so a clash means trying another name.
+    const auto base = std::filesystem::temp_directory_path();
+    std::random_device seed;
+    std::mt19937_64 gen((uint64_t{seed()} << 32) ^ seed() ^ static_cast<uint64_t>(ProcessId()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::filesystem::path p = base / ("kurno-test-" + std::to_string(ProcessId()) + "-" +
+                                        std::to_string(gen() % 1000000000));
+      std::error_code ec;
+      if (std::filesystem::create_directory(p, ec)) {
+        path_ = p;
+        return;
+      }
+    }
+    throw std::runtime_error("cannot create a temporary folder");
   }
   ~TempDir() {
     std::error_code ec;
@@ -64,55 +91,18 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   const std::filesystem::path& path() const { return path_; }
-  std::string operator/(std::string_view name) const { return (path_ / name).string(); }
+  // The path of `name` in the folder, as UTF-8 text.
+  std::string operator/(std::string_view name) const { return Utf8String(path_ / Utf8Path(name)); }
 
  private:
   std::filesystem::path path_;
 };
 
-// Runs argv[0] (a path) with the current environment plus `env` entries
-// ("NAME=value", overriding), in `cwd`, and collects its output and exit code.
-inline RunResult Run(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
-                     const std::string& cwd = {}) {
-  TempDir io;
-  const std::string outPath = io / "out";
-  const std::string errPath = io / "err";
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
-
-  std::vector<std::string> envStore;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    std::string name = entry.substr(0, entry.find('='));
-    bool overridden = false;
-    for (const auto& o : env) overridden |= o.substr(0, o.find('=')) == name;
-    if (!overridden) envStore.push_back(entry);
-  }
-  envStore.insert(envStore.end(), env.begin(), env.end());
-  std::vector<char*> envp;
-  for (auto& e : envStore) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argStore = argv;
-  std::vector<char*> args;
-  for (auto& a : argStore) args.push_back(a.data());
-  args.push_back(nullptr);
-
-  pid_t pid;
-  RunResult r;
-  int rc = posix_spawn(&pid, args[0], &fa, nullptr, args.data(), envp.data());
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.out = ReadFile(outPath);
-  r.err = ReadFile(errPath);
-  return r;
-}
+// Runs argv[0] (a path; on Windows ".exe" may be left out) with the
+// current environment plus `env` entries ("NAME=value", overriding), in
+// `cwd`, standard input empty, and collects its output and exit code.
+// One implementation per platform (process_posix.cpp, process_win32.cpp).
+RunResult Run(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+              const std::string& cwd = {});
 
 }  // namespace kurno::testing

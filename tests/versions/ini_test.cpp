@@ -151,7 +151,8 @@ TEST(Ini, ArquivoQueNaoSeLeNemSeGravaEErro) {
   const std::string pasta = d / "";
   const Result<std::string> lido = ReadString(pasta, "APP", "V", "x");
   ASSERT_FALSE(lido);
-  EXPECT_EQ(lido.error().message, "Cannot open file \"" + pasta + "\". Is a directory");
+  const std::string inicio = "Cannot open file \"" + pasta + "\". ";
+  EXPECT_EQ(lido.error().message.substr(0, inicio.size()), inicio);
   EXPECT_FALSE(ReadSection(pasta, "APP"));
   const Status gravado = WriteString(pasta, "APP", "V", "1");
   ASSERT_FALSE(gravado);
@@ -159,8 +160,8 @@ TEST(Ini, ArquivoQueNaoSeLeNemSeGravaEErro) {
   const Status semPasta = WriteString(d / "nao/existe.ini", "APP", "V", "1");
   ASSERT_FALSE(semPasta);
   EXPECT_EQ(semPasta.error().kind, ErrorKind::kNotFound);
-  EXPECT_EQ(semPasta.error().message,
-            "Cannot create file \"" + (d / "nao/existe.ini") + "\". No such file or directory");
+  const std::string criar = "Cannot create file \"" + (d / "nao/existe.ini") + "\". ";
+  EXPECT_EQ(semPasta.error().message.substr(0, criar.size()), criar);
 }
 
 }  // namespace

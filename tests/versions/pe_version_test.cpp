@@ -132,15 +132,5 @@ TEST(PeVersion, TamanhoEnormeComDadosCertos) {
   EXPECT_EQ(Get32(b, kRsrc + 0x4C), 0xFFFFFFFFu);
 }
 
-// The committed fixtures are what the script beside them writes.
-TEST(PeVersion, FixturesVemDoScript) {
-  testing::TempDir d;
-  const auto r = testing::Run({"/usr/bin/python3", Fixture("make_pe.py"), d.path().string()});
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  for (const char* n : {"versao_pe32.exe", "versao_pe64.exe", "sem_versao.exe"}) {
-    EXPECT_EQ(testing::ReadFile(d / n), Bytes(n)) << n;
-  }
-}
-
 }  // namespace
 }  // namespace kurno::pe

@@ -133,6 +133,28 @@ bool WriteAll(HANDLE h, std::string_view bytes) {
   return true;
 }
 
+// Moves the finished temporary over the target. While another writer's
+// move over the same target is under way, Windows refuses this one with
+// "access denied" or a sharing violation for a moment: tried again, a
+// bounded number of times. A read-only target is refused for good at once.
+bool ReplaceWith(const std::wstring& temp, const std::wstring& target, DWORD targetAttributes) {
+  constexpr int kTries = 200;
+  const bool readOnly = targetAttributes != INVALID_FILE_ATTRIBUTES &&
+                        (targetAttributes & FILE_ATTRIBUTE_READONLY);
+  for (int i = 1;; ++i) {
+    if (MoveFileExW(temp.c_str(), target.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return true;
+    }
+    const DWORD e = GetLastError();
+    if (readOnly || i == kTries || (e != ERROR_ACCESS_DENIED && e != ERROR_SHARING_VIOLATION)) {
+      SetLastError(e);
+      return false;
+    }
+    Sleep(i < 20 ? 0 : 1);
+  }
+}
+
 }  // namespace
 
 bool FileExists(std::string_view path) {
@@ -212,8 +234,7 @@ Status WriteWholeFileAtomic(std::string_view path, std::string_view bytes) {
   if (ok && old != INVALID_FILE_ATTRIBUTES && (old & kKept)) {
     SetFileAttributesW(temp.c_str(), old & kKept);
   }
-  if (ok && !MoveFileExW(temp.c_str(), target->c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (ok && !ReplaceWith(temp, *target, old)) {
     ok = false;
     saved = GetLastError();
   }

@@ -48,7 +48,15 @@ Result<FileVersion> ReadFileVersionOfFile(const std::string& path) {
   HANDLE h = CreateFileW(wide->c_str(), GENERIC_READ,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return win32::LastError();
+  if (h == INVALID_HANDLE_VALUE) {
+    const Error e = win32::LastError();
+    // A folder is refused with "access denied"; say what it is instead.
+    const DWORD a = GetFileAttributesW(wide->c_str());
+    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) {
+      return win32::WinError(ERROR_DIRECTORY);
+    }
+    return e;
+  }
   LARGE_INTEGER size;
   if (GetFileType(h) != FILE_TYPE_DISK) {
     CloseHandle(h);
