@@ -7,8 +7,7 @@
 #
 # Defaults: build/release/bin/kurnex and build/windows/bin/kurnex.exe (the
 # `release` and `windows` presets). Wine runs in a prefix of its own under
-# the Windows build folder; wine and a pt_BR.UTF-8 locale are needed (the
-# locale is generated privately when the system has none).
+# the Windows build folder (scripts/windows/wine-env.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -17,32 +16,17 @@ windows=$(realpath "${2:-build/windows/bin/kurnex.exe}")
 for f in "$linux" "$windows"; do
   [[ -x "$f" || -f "$f" ]] || { echo "check-kurnex: missing $f" >&2; exit 2; }
 done
-command -v wine >/dev/null || { echo "check-kurnex: wine is not installed" >&2; exit 2; }
 
 build=$(dirname "$(dirname "$windows")")
 work=$build/check-kurnex
 rm -rf "$work"
 mkdir -p "$work"
 
-# wine decodes the command line by LC_ALL: without a UTF-8 locale, accented
-# arguments arrive garbled.
-export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-if ! locale -a 2>/dev/null | grep -qix 'pt_BR.utf8'; then
-  export LOCPATH=$build/locale
-  [[ -d "$LOCPATH/pt_BR.UTF-8" ]] || { mkdir -p "$LOCPATH" && localedef -i pt_BR -f UTF-8 "$LOCPATH/pt_BR.UTF-8"; }
-fi
-export LC_ALL=pt_BR.UTF-8 2>/dev/null
-# A running wine session, so that wine's helper processes do not hold the
-# programs' output open after they end (-p: it stays after the last program).
-# Its output goes nowhere: a server holding this script's output open would
-# keep a caller reading it waiting. It ends with the script, however that ends.
-wineserver -p </dev/null >/dev/null 2>&1 || true
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
-wineboot -i </dev/null >/dev/null 2>&1 || true
-
-# The Linux path of a folder as the Windows program sees it: the Z: drive,
-# never a bare /path (wine accepts those, Windows would not).
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
+source scripts/windows/wine-env.sh "$build"
+# The session ends with the script, however that ends.
+kurno_wine_start
+trap kurno_wine_stop EXIT
+winpath() { kurno_winpath "$@"; }
 
 prepare() {  # prepare <dir> <folder-as-the-program-sees-it> <separator> <kurnex.exe-as-seen>
   local dir=$1 demo=$2 sep=$3
