@@ -1,6 +1,8 @@
 // kurnomail.exe has no console of its own (it is a program of the window
 // subsystem): started from a console with nothing redirected, its text must
 // still reach that console, accented letters included.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <sstream>

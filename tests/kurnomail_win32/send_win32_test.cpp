@@ -12,7 +12,16 @@
 namespace kurno::kurnomail::win32test {
 namespace {
 
+using kurno::testing::RunResult;
+using kurno::testing::WriteFile;
 using nlohmann::json;
+
+// The program with its standard output and error redirected to files, as a
+// scheduled job runs it.
+RunResult Kurnomail(std::vector<std::string> args) {
+  args.insert(args.begin(), KurnomailExe());
+  return kurno::testing::Run(args);
+}
 
 class SendWin32Test : public ::testing::Test {
  protected:
@@ -23,16 +32,16 @@ class SendWin32Test : public ::testing::Test {
   // The configuration of the batch mode, in the ANSI code page as the host
   // writes it.
   void WriteConfig(const char* listener, const std::string& caFile = TFixture::CaFile()) {
-    WriteBytes(dir_.path() / L"MAILCOB.ini",
-               "[Email]\r\nFrom=loja@example.com\r\nFromName=Loja\r\nHost=localhost\r\nUser=\r\n"
-               "Port=" +
-                   std::to_string(TFixture::Port(listener)) +
-                   "\r\nTLS=1\r\nSubject=Cobran\xe7"
-                   "a de t\xedtulos - 0\r\nCertCAFile=" +
-                   caFile + "\r\n");
+    WriteFile(dir_ / "MAILCOB.ini",
+              "[Email]\r\nFrom=loja@example.com\r\nFromName=Loja\r\nHost=localhost\r\nUser=\r\n"
+              "Port=" +
+                  std::to_string(TFixture::Port(listener)) +
+                  "\r\nTLS=1\r\nSubject=Cobran\xe7"
+                  "a de t\xedtulos - 0\r\nCertCAFile=" +
+                  caFile + "\r\n");
   }
   std::vector<std::string> BatchArgs() const {
-    const std::string dir = dir_.path().string();
+    const std::string dir = kurno::testing::Utf8String(dir_.path());
     return {"--send", "Z", dir + "\\MAILCOB", "", dir + "\\lote.txt"};
   }
   std::vector<TReceived> NewMessages() const {
@@ -40,19 +49,18 @@ class SendWin32Test : public ::testing::Test {
     return std::vector<TReceived>(all.begin() + static_cast<long>(before_), all.end());
   }
 
-  TTempDir dir_;
+  kurno::testing::TempDir dir_;
   size_t before_ = 0;
 };
 
 TEST_F(SendWin32Test, ABatchGoesOverStartTlsToTheTrustedServer) {
   WriteConfig("trusted");
-  WriteBytes(
-      dir_.path() / L"lote.txt",
+  WriteFile(
+      dir_ / "lote.txt",
       "001 Ana|ana@example.com|\r\n002 Sem|***Indefinido***|\r\n003 Bia|bia@example.com|\r\n");
-  const TRunResult r = RunRedirected(BatchArgs());
-  ASSERT_TRUE(r.finished);
+  const RunResult r = Kurnomail(BatchArgs());
   // One line without an address: the batch goes on and ends with 1.
-  EXPECT_EQ(r.exitCode, 1u) << r.out << r.err;
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
   // Written through the C run time's text mode: lines end in CR LF.
   EXPECT_EQ(r.out,
             "***** Iniciando envio de e-mails por Lote *****\r\n"
@@ -92,10 +100,9 @@ TEST_F(SendWin32Test, AServerCertifiedByAnotherAuthorityIsRefused) {
   // The untrusted listener's certificate names localhost correctly; only
   // its issuer is unknown to CertCAFile and to the system.
   WriteConfig("untrusted");
-  WriteBytes(dir_.path() / L"lote.txt", "001 Ana|ana@example.com|\r\n");
-  const TRunResult r = RunRedirected(BatchArgs());
-  ASSERT_TRUE(r.finished);
-  EXPECT_EQ(r.exitCode, 1u);
+  WriteFile(dir_ / "lote.txt", "001 Ana|ana@example.com|\r\n");
+  const RunResult r = Kurnomail(BatchArgs());
+  EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.out.find("*** Erro ao Enviar o e-mail: "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("E-mails com erro: 1"), std::string::npos) << r.out;
   // The box's text goes to standard error, nobody being there to close it.
@@ -105,27 +112,25 @@ TEST_F(SendWin32Test, AServerCertifiedByAnotherAuthorityIsRefused) {
   // The same server once its authority is the one named: the refusal was
   // the certificate's, not the connection's.
   WriteConfig("untrusted", TFixture::Dir() + "\\untrusted-ca.pem");
-  const TRunResult again = RunRedirected(BatchArgs());
-  EXPECT_EQ(again.exitCode, 0u) << again.out << again.err;
+  const RunResult again = Kurnomail(BatchArgs());
+  EXPECT_EQ(again.exitCode, 0) << again.out << again.err;
   EXPECT_EQ(NewMessages().size(), 1u);
 }
 
 TEST_F(SendWin32Test, ACertificateFileThatCannotBeReadStopsTheSend) {
   // A setting that cannot take effect fails the send; it never falls back to
   // the system's store alone.
-  WriteConfig("trusted", dir_.path().string() + "\\nao-ha.pem");
-  WriteBytes(dir_.path() / L"lote.txt", "001 Ana|ana@example.com|\r\n");
-  const TRunResult r = RunRedirected(BatchArgs());
-  ASSERT_TRUE(r.finished);
-  EXPECT_EQ(r.exitCode, 1u);
+  WriteConfig("trusted", dir_ / "nao-ha.pem");
+  WriteFile(dir_ / "lote.txt", "001 Ana|ana@example.com|\r\n");
+  const RunResult r = Kurnomail(BatchArgs());
+  EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.out.find("*** Erro ao Enviar o e-mail: "), std::string::npos) << r.out;
   EXPECT_TRUE(NewMessages().empty());
 }
 
 TEST_F(SendWin32Test, HelpReachesACallerThatRedirectedTheOutput) {
-  const TRunResult r = RunRedirected({"--help"});
-  ASSERT_TRUE(r.finished);
-  EXPECT_EQ(r.exitCode, 0u);
+  const RunResult r = Kurnomail({"--help"});
+  EXPECT_EQ(r.exitCode, 0);
   std::string expected;
   for (char c : UsageText()) {
     if (c == '\n') expected += '\r';

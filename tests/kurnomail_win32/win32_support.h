@@ -1,60 +1,32 @@
 #pragma once
-#include <windows.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
-// What KurnoMail's tests under wine share: the Linux-side SMTP server that
-// the fixture started, the built program, and running it as a Windows
-// caller does.
-namespace kurno::kurnomail::win32test {
+#include "support/process.h"
 
-// A Linux path as a Windows program sees it under wine (drive Z: is the
-// root of the Linux file system); a Windows path stays as it is.
-std::string WinePath(const std::string& path);
+// What KurnoMail's tests under wine share: the Linux-side SMTP server that
+// the fixture started, and the built program.
+namespace kurno::kurnomail::win32test {
 
 // The fixture's folder, its listeners' ports, the trusted authority's
 // certificate, and the messages the server has received (<n>.json, as
-// node's JSON.stringify wrote them, with the raw <n>.eml beside them).
+// node's JSON.stringify wrote them, with the raw <n>.eml beside them), in
+// the order they came.
 struct TReceived {
   std::string json;
   std::string eml;
 };
 class TFixture {
  public:
-  static std::string Dir();
+  static std::string Dir() { return KURNO_WIN32_FIXTURE_DIR; }
   static int Port(const char* listener);
-  static std::string CaFile();
+  static std::string CaFile() { return Dir() + "\\ca.pem"; }
   static std::vector<TReceived> Messages();
 };
 
 // kurnomail.exe beside the tests' build.
-std::string KurnomailExe();
-
-struct TRunResult {
-  DWORD exitCode = 0;
-  std::string out;  // the bytes the program wrote to its standard output
-  std::string err;
-  bool finished = false;
-};
-// Runs the program with its standard output and error redirected to files,
-// as a scheduled job does, and waits for it to end.
-TRunResult RunRedirected(const std::vector<std::string>& args);
-
-// A folder of its own under the system's temporary folder, removed at the
-// end.
-class TTempDir {
- public:
-  TTempDir();
-  ~TTempDir();
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-void WriteBytes(const std::filesystem::path& p, const std::string& bytes);
-std::string ReadBytes(const std::filesystem::path& p);
+inline std::string KurnomailExe() {
+  return kurno::testing::BinDir() + "\\kurnomail.exe";
+}
 
 }  // namespace kurno::kurnomail::win32test

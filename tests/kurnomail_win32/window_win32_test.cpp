@@ -19,6 +19,7 @@
 namespace kurno::kurnomail::win32test {
 namespace {
 
+using kurno::testing::WriteFile;
 using kurno::win32::Narrow;
 using kurno::win32::Widen;
 
@@ -139,21 +140,21 @@ class WindowWin32Test : public ::testing::Test {
     DestroyWindow(any);
     ASSERT_GT(TFixture::Port("trusted"), 0) << "no SMTP server fixture in " << TFixture::Dir();
     before_ = TFixture::Messages().size();
-    WriteBytes(dir_.path() / L"pedido.pdf", "%PDF-1.4\n%%EOF\n");
+    WriteFile(dir_ / "pedido.pdf", "%PDF-1.4\n%%EOF\n");
   }
   void WriteConfig(const char* listener) {
-    WriteBytes(dir_.path() / L"MAILPED.ini",
-               "[Email]\r\nFrom=loja@example.com\r\nHost=localhost\r\nUser=\r\nPort=" +
-                   std::to_string(TFixture::Port(listener)) +
-                   "\r\nTLS=1\r\nSubject=Pedido - 0\r\nCertCAFile=" + TFixture::CaFile() + "\r\n");
+    WriteFile(dir_ / "MAILPED.ini",
+              "[Email]\r\nFrom=loja@example.com\r\nHost=localhost\r\nUser=\r\nPort=" +
+                  std::to_string(TFixture::Port(listener)) +
+                  "\r\nTLS=1\r\nSubject=Pedido - 0\r\nCertCAFile=" + TFixture::CaFile() + "\r\n");
   }
   TStartupParams Params() const {
-    const std::string dir = dir_.path().string();
+    const std::string dir = kurno::testing::Utf8String(dir_.path());
     return {"Z", dir + "\\MAILPED", "ana@example.com", dir + "\\pedido"};
   }
   size_t NewMessageCount() const { return TFixture::Messages().size() - before_; }
 
-  TTempDir dir_;
+  kurno::testing::TempDir dir_;
   size_t before_ = 0;
 };
 
@@ -166,7 +167,7 @@ TEST_F(WindowWin32Test, StartUpFillsTheWindow) {
   EXPECT_EQ(TextOf(frm.Handle()), "KurnoMail - Pedidos");
   EXPECT_EQ(TextOf(frm.Control(kIdRecipient)), "ana@example.com");
   EXPECT_EQ(TextOf(frm.Control(kIdSubject)), "Pedido - 0");
-  EXPECT_EQ(TextOf(frm.Control(kIdAttachments)), dir_.path().string() + "\\pedido.pdf");
+  EXPECT_EQ(TextOf(frm.Control(kIdAttachments)), dir_ / "pedido.pdf");
   EXPECT_EQ(TextOf(frm.Control(kIdBody)), "");
   EXPECT_EQ(TextOf(frm.Control(kIdLog)), "");
   const HWND status = frm.Control(kIdStatusBar);
@@ -226,7 +227,7 @@ TEST_F(WindowWin32Test, TheSendButtonDeliversOverStartTlsAndLogs) {
   RedrawWindow(frm.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   SetForegroundWindow(frm.Handle());
   frm.ProcessPendingEvents();
-  const std::string shots = WinePath(KURNO_SCREENSHOT_DIR);
+  const std::string shots = KURNO_SCREENSHOT_DIR;
   CreateDirectoryW(Widen(shots).c_str(), nullptr);
   EXPECT_TRUE(SaveWindowPng(frm.Handle(), Widen(shots + "\\kurnomail_windows.png")));
 }
@@ -270,12 +271,12 @@ TEST_F(WindowWin32Test, ClosingDuringASendStopsItAndThenCloses) {
 
 TEST_F(WindowWin32Test, ThePickerAppendsTheChosenFile) {
   WriteConfig("trusted");
-  WriteBytes(dir_.path() / L"b\u00e9.pdf", "%PDF");
+  WriteFile(dir_ / "b\xc3\xa9.pdf", "%PDF");
   TfrmPrincipal frm(Params(), TDrives(ProcessEnvironment()));
   frm.Show(SW_SHOWNORMAL);
   const std::string before = TextOf(frm.Control(kIdAttachments));
   // An accented name: the path comes back from the wide API whole.
-  const std::string chosen = dir_.path().string() + "\\b\xc3\xa9.pdf";
+  const std::string chosen = dir_ / "b\xc3\xa9.pdf";
   TBoxAnswerer dialogs(chosen);
   SendMessageW(frm.Control(kIdPick), BM_CLICK, 0, 0);
   ASSERT_EQ(dialogs.Texts().size(), 1u);
