@@ -3,16 +3,21 @@
 // the real SMTP server that the Linux side runs, the server's certificate
 // checked against the authority that CertCAFile names.
 #include <gtest/gtest.h>
+#include <windows.h>
 
+#include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "mail/app/kurnomail.h"
 #include "mail/app/startup.h"
 #include "win32_support.h"
 
 namespace kurno::kurnomail::win32test {
 namespace {
 
+using kurno::testing::ReadFile;
 using kurno::testing::RunResult;
+using kurno::testing::Utf8Path;
 using kurno::testing::WriteFile;
 using nlohmann::json;
 
@@ -138,6 +143,35 @@ TEST_F(SendWin32Test, HelpReachesACallerThatRedirectedTheOutput) {
   }
   EXPECT_EQ(r.out, expected);
   EXPECT_EQ(r.err, "");
+}
+
+// The program file itself: a program of the window subsystem (no console
+// window opens beside it), whose version resource is the version the
+// window's status bar shows.
+TEST(ProgramFileWin32Test, AWindowProgramWithTheVersionItShows) {
+  const std::string exe = ReadFile(KurnomailExe());
+  ASSERT_GT(exe.size(), sizeof(IMAGE_DOS_HEADER));
+  IMAGE_DOS_HEADER dos;
+  std::memcpy(&dos, exe.data(), sizeof dos);
+  ASSERT_LT(static_cast<size_t>(dos.e_lfanew) + sizeof(IMAGE_NT_HEADERS64), exe.size());
+  IMAGE_NT_HEADERS64 nt;
+  std::memcpy(&nt, exe.data() + dos.e_lfanew, sizeof nt);
+  ASSERT_EQ(nt.Signature, IMAGE_NT_SIGNATURE);
+  EXPECT_EQ(nt.OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+
+  const std::wstring path = Utf8Path(KurnomailExe()).wstring();
+  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), nullptr);
+  ASSERT_GT(size, 0u);
+  std::vector<char> info(size);
+  ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, info.data()));
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+  const std::string version = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+                              std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+                              std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." +
+                              std::to_string(LOWORD(fixed->dwFileVersionLS));
+  EXPECT_EQ(version, GetAppVersion());
 }
 
 }  // namespace
