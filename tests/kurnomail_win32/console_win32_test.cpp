@@ -1,9 +1,8 @@
 // kurnomail.exe has no console of its own (it is a program of the window
 // subsystem): started from a console with nothing redirected, its text must
 // still reach that console, accented letters included.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <sstream>
 
@@ -45,10 +44,11 @@ TEST(ConsoleWin32Test, HelpReachesTheCallersConsole) {
       CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(console, INVALID_HANDLE_VALUE);
-  // Under wine the console can be written to only when it has a display.
+  // Under wine the console can be written to only when there is a display
+  // driver (X, or wine's null driver).
   DWORD written = 0;
   ASSERT_TRUE(WriteConsoleW(console, L"\r\n", 2, &written, nullptr))
-      << "no console to write to: run the Windows tests under xvfb-run";
+      << "no console to write to: run the Windows tests under xvfb-run or wine's null driver";
   constexpr SHORT kWidth = 160, kRows = 60;
   SetConsoleScreenBufferSize(console, COORD{kWidth, kRows});
   SetStdHandle(STD_INPUT_HANDLE, nullptr);

@@ -134,9 +134,11 @@ class TProbe {
 class WindowWin32Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Wine makes no window without an X display to draw on.
+    // Wine makes no window without a display driver: an X display, or its
+    // null driver, which draws into the windows' memory only.
     HWND any = CreateWindowW(L"STATIC", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(any, nullptr) << "no display: run the Windows tests under xvfb-run";
+    ASSERT_NE(any, nullptr)
+        << "no display: run the Windows tests under xvfb-run or wine's null driver";
     DestroyWindow(any);
     ASSERT_GT(TFixture::Port("trusted"), 0) << "no SMTP server fixture in " << TFixture::Dir();
     before_ = TFixture::Messages().size();
