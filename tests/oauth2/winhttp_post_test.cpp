@@ -7,35 +7,21 @@
 
 #include <nlohmann/json.hpp>
 #include <ostream>
-#include <sstream>
 #include <vector>
 
 #include "mail/oauth2/https_post.h"
+#include "oauth2/endpoint_fixture.h"
 #include "support/process.h"
 
 namespace kurno::oauth2 {
 namespace {
 
-using kurno::testing::ReadFile;
 using kurno::testing::TempDir;
 using kurno::testing::WriteFile;
 
-const std::string kDir = KURNO_OAUTH2_ENDPOINT_DIR;
-
-std::string Url(const std::string& path) {
-  std::string port = ReadFile(kDir + "\\port");
-  while (!port.empty() && (port.back() == '\n' || port.back() == '\r')) port.pop_back();
-  // A name, not an address: wine checks a certificate's names, not its
-  // addresses, and refuses the address (safely, but the test needs a match).
-  return "https://localhost:" + port + path;
-}
-
-std::vector<std::string> Requests() {
-  std::istringstream in(ReadFile(kDir + "\\requests.log"));
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
+using test::EndpointFile;
+using test::EndpointRequests;
+using test::EndpointUrl;
 
 THttpsOptions Trusting(const std::string& caFile, int timeoutMs = 10000) {
   return THttpsOptions{caFile, timeoutMs};
@@ -46,14 +32,14 @@ const TFormFields kForm = {{"grant_type", "refresh_token"},
                            {"scope", "https://mail.example.test/ offline_access"}};
 
 TEST(WinHttpPost, SendsTheFormEncodedAndReadsTheReply) {
-  ASSERT_FALSE(ReadFile(kDir + "\\port").empty()) << "the endpoint fixture did not run";
-  const size_t before = Requests().size();
-  auto reply = PostForm(Url("/ok"), kForm, Trusting(kDir + "\\ca.pem"));
+  ASSERT_TRUE(test::EndpointRunning()) << "the endpoint fixture did not run";
+  const size_t before = EndpointRequests().size();
+  auto reply = PostForm(EndpointUrl("/ok"), kForm, Trusting(EndpointFile("ca.pem")));
   ASSERT_TRUE(reply.ok()) << reply.error().message;
   EXPECT_EQ(reply->status, 200);
   EXPECT_EQ(nlohmann::json::parse(reply->body)["access_token"].get<std::string>().rfind("at-", 0),
             0u);
-  auto all = Requests();
+  auto all = EndpointRequests();
   ASSERT_EQ(all.size(), before + 1);
   const auto logged = nlohmann::json::parse(all.back());
   EXPECT_EQ(logged["path"], "/ok");
@@ -63,7 +49,7 @@ TEST(WinHttpPost, SendsTheFormEncodedAndReadsTheReply) {
 }
 
 TEST(WinHttpPost, AnErrorReplyComesBackWithItsStatus) {
-  auto reply = PostForm(Url("/invalid-client"), kForm, Trusting(kDir + "\\ca.pem"));
+  auto reply = PostForm(EndpointUrl("/invalid-client"), kForm, Trusting(EndpointFile("ca.pem")));
   ASSERT_TRUE(reply.ok()) << reply.error().message;
   EXPECT_EQ(reply->status, 401);
   EXPECT_EQ(nlohmann::json::parse(reply->body)["error"], "invalid_client");
@@ -88,14 +74,14 @@ class WinHttpFault : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(WinHttpFault, IsAClearErrorAndSendsNoSecretWhereItMustNot) {
   const FaultCase& k = GetParam();
   TempDir dir;
-  std::string ca = kDir + "\\" + k.caFile;
+  std::string ca = EndpointFile(k.caFile);
   if (k.caFile == "@none") ca.clear();
   if (k.caFile == "@empty") {
     ca = dir / "empty.pem";
     WriteFile(ca, "no certificate here\n");
   }
-  const std::string url = k.url.rfind("/", 0) == 0 ? Url(k.url) : k.url;
-  const size_t before = Requests().size();
+  const std::string url = k.url.rfind("/", 0) == 0 ? EndpointUrl(k.url) : k.url;
+  const size_t before = EndpointRequests().size();
   auto reply = PostForm(url, kForm, Trusting(ca, k.timeoutMs));
   ASSERT_FALSE(reply.ok()) << "HTTP " << reply->status;
   EXPECT_EQ(reply.error().kind, k.kind) << reply.error().message;
@@ -103,8 +89,9 @@ TEST_P(WinHttpFault, IsAClearErrorAndSendsNoSecretWhereItMustNot) {
   EXPECT_EQ(reply.error().message.find("SECRET"), std::string::npos) << reply.error().message;
   EXPECT_NE(reply.error().message.find(url), std::string::npos) << reply.error().message;
   if (!k.reachesTheEndpoint) {
-    for (size_t i = before; i < Requests().size(); ++i) {
-      EXPECT_EQ(Requests()[i].find("SECRET"), std::string::npos) << Requests()[i];
+    const auto all = EndpointRequests();
+    for (size_t i = before; i < all.size(); ++i) {
+      EXPECT_EQ(all[i].find("SECRET"), std::string::npos) << all[i];
     }
   }
 }
