@@ -286,5 +286,30 @@ TEST_F(WindowWin32Test, ThePickerAppendsTheChosenFile) {
   EXPECT_EQ(TextOf(frm.Control(kIdAttachments)), before + ";" + chosen);
 }
 
+TEST_F(WindowWin32Test, TabMovesBetweenTheFieldsAndEnterOrEscDoNothing) {
+  WriteConfig("trusted");
+  TfrmPrincipal frm(Params(), TDrives(ProcessEnvironment()));
+  frm.Show(SW_SHOWNORMAL);
+  SetForegroundWindow(frm.Handle());
+  SetFocus(frm.Control(kIdRecipient));
+  const auto key = [&](UINT vk) {
+    PostMessageW(GetFocus(), WM_KEYDOWN, vk, 1);
+    PostMessageW(GetFocus(), WM_KEYUP, vk, 0xC0000001);
+    frm.ProcessPendingEvents();
+  };
+  const int order[] = {kIdRecipient, kIdSubject, kIdAttachments, kIdPick, kIdSend, kIdBody};
+  for (size_t i = 1; i < std::size(order); ++i) {
+    key(VK_TAB);
+    EXPECT_EQ(GetFocus(), frm.Control(order[i])) << "after Tab number " << i;
+  }
+  // In a one-line field, Enter and Esc neither send nor close.
+  SetFocus(frm.Control(kIdSubject));
+  key(VK_RETURN);
+  key(VK_ESCAPE);
+  EXPECT_NE(frm.Handle(), nullptr);
+  EXPECT_EQ(TextOf(frm.Control(kIdLog)), "");
+  EXPECT_EQ(NewMessageCount(), 0u);
+}
+
 }  // namespace
 }  // namespace kurno::kurnomail::win32test

@@ -260,10 +260,10 @@ LRESULT CALLBACK TfrmPrincipal::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
   auto* self = reinterpret_cast<TfrmPrincipal*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
   if (msg == WM_NCCREATE) self->hwnd_ = hwnd;
-  return self->Handle(msg, wp, lp);
+  return self->OnMessage(msg, wp, lp);
 }
 
-LRESULT TfrmPrincipal::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT TfrmPrincipal::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_PAINT:
       PaintRibbon();

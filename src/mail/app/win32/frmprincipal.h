@@ -71,7 +71,7 @@ class TfrmPrincipal : public IMailView {
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp);
   void BuildControls();
   void PaintRibbon();
   void Close();
