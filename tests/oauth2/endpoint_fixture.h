@@ -21,8 +21,6 @@ inline bool EndpointRunning() {
 inline std::string EndpointUrl(const std::string& path) {
   std::string port = testing::ReadFile(EndpointFile("port"));
   while (!port.empty() && (port.back() == '\n' || port.back() == '\r')) port.pop_back();
-  // A name, not an address: wine checks a certificate's names, not its
-  // addresses, and refuses the address (safely, but the test needs a match).
   return "https://localhost:" + port + path;
 }
 

@@ -48,6 +48,14 @@ TEST(WinHttpPost, SendsTheFormEncodedAndReadsTheReply) {
                                             {"scope", "https://mail.example.test/ offline_access"}}));
 }
 
+TEST(WinHttpPost, AnAddressIsMatchedAgainstTheCertificatesAddresses) {
+  std::string url = EndpointUrl("/ok");
+  url.replace(url.find("localhost"), 9, "127.0.0.1");
+  auto reply = PostForm(url, kForm, Trusting(EndpointFile("ca.pem")));
+  ASSERT_TRUE(reply.ok()) << reply.error().message;
+  EXPECT_EQ(reply->status, 200);
+}
+
 TEST(WinHttpPost, AnErrorReplyComesBackWithItsStatus) {
   auto reply = PostForm(EndpointUrl("/invalid-client"), kForm, Trusting(EndpointFile("ca.pem")));
   ASSERT_TRUE(reply.ok()) << reply.error().message;

@@ -3,12 +3,15 @@
 // any secret is written, against the store or, when a CA file is set,
 // against that file alone: so the setting takes effect, and a WinHTTP that
 // lets an untrusted certificate through (some do) still sends nothing.
+#include <winsock2.h>
+#include <ws2tcpip.h>
 #include <windows.h>
 #include <wincrypt.h>
 #include <winhttp.h>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "mail/oauth2/https_post.h"
@@ -126,6 +129,42 @@ std::string PolicyErrorText(DWORD error) {
   }
 }
 
+// The bytes of an address written in the URL ("127.0.0.1", "[::1]"), or
+// nullopt for a host name.
+std::optional<std::string> AddressBytes(std::wstring host) {
+  if (host.size() > 2 && host.front() == L'[' && host.back() == L']') {
+    host = host.substr(1, host.size() - 2);
+  }
+  unsigned char v4[4];
+  if (InetPtonW(AF_INET, host.c_str(), v4) == 1) return std::string(v4, v4 + 4);
+  unsigned char v6[16];
+  if (InetPtonW(AF_INET6, host.c_str(), v6) == 1) return std::string(v6, v6 + 16);
+  return std::nullopt;
+}
+
+// Whether the certificate names `address` among its IP addresses.
+bool CertificateHasAddress(PCCERT_CONTEXT cert, const std::string& address) {
+  const CERT_INFO* info = cert->pCertInfo;
+  const CERT_EXTENSION* ext =
+      CertFindExtension(szOID_SUBJECT_ALT_NAME2, info->cExtension, info->rgExtension);
+  if (!ext) return false;
+  CERT_ALT_NAME_INFO* names = nullptr;
+  DWORD size = 0;
+  if (!CryptDecodeObjectEx(X509_ASN_ENCODING, X509_ALTERNATE_NAME, ext->Value.pbData,
+                           ext->Value.cbData, CRYPT_DECODE_ALLOC_FLAG, nullptr, &names, &size)) {
+    return false;
+  }
+  bool found = false;
+  for (DWORD i = 0; i < names->cAltEntry && !found; ++i) {
+    const CERT_ALT_NAME_ENTRY& e = names->rgAltEntry[i];
+    found = e.dwAltNameChoice == CERT_ALT_NAME_IP_ADDRESS &&
+            std::string(reinterpret_cast<const char*>(e.IPAddress.pbData), e.IPAddress.cbData) ==
+                address;
+  }
+  LocalFree(names);
+  return found;
+}
+
 // The server's certificate, its chain and its name, checked after the
 // handshake and before the form goes out. Empty when it is accepted.
 std::string CheckServerCertificate(HINTERNET request, const std::wstring& host,
@@ -186,11 +225,14 @@ std::string CheckServerCertificate(HINTERNET request, const std::wstring& host,
                                 CERT_TRUST_IS_OFFLINE_REVOCATION);
   if (status != CERT_TRUST_NO_ERROR) return ChainErrorText(status);
 
+  // A name is the policy's to match; an address is matched here against
+  // the certificate's addresses (not every policy matches those).
+  const std::optional<std::string> address = AddressBytes(host);
   std::wstring name = host;
   SSL_EXTRA_CERT_CHAIN_POLICY_PARA ssl{};
   ssl.cbSize = sizeof ssl;
   ssl.dwAuthType = AUTHTYPE_SERVER;
-  ssl.pwszServerName = name.data();
+  ssl.pwszServerName = address ? nullptr : name.data();
   CERT_CHAIN_POLICY_PARA policy{};
   policy.cbSize = sizeof policy;
   policy.dwFlags = policyFlags;
@@ -201,6 +243,9 @@ std::string CheckServerCertificate(HINTERNET request, const std::wstring& host,
     return "o certificado do servidor não pôde ser verificado";
   }
   if (result.dwError != 0) return PolicyErrorText(result.dwError);
+  if (address && !CertificateHasAddress(cert.get(), *address)) {
+    return PolicyErrorText(static_cast<DWORD>(CERT_E_CN_NO_MATCH));
+  }
   return {};
 }
 
@@ -265,14 +310,15 @@ Result<THttpsReply> PostForm(const std::string& url, const TFormFields& fields,
   WinHttpSetOption(h, WINHTTP_OPTION_REDIRECT_POLICY, &redirects, sizeof redirects);
   DWORD autoLogon = WINHTTP_AUTOLOGON_SECURITY_LEVEL_HIGH;
   WinHttpSetOption(h, WINHTTP_OPTION_AUTOLOGON_POLICY, &autoLogon, sizeof autoLogon);
-  if (trusted) {
-    // The file's root is unknown to the Windows store: WinHTTP is told to
-    // let that one point pass, and the chain is then checked against the
-    // file below. Names and dates stay WinHTTP's to check as well.
-    DWORD flags = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
-    if (!WinHttpSetOption(h, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags)) {
-      return CallError(url, GetLastError());
-    }
+  // The file's root is unknown to the Windows store: WinHTTP is told to let
+  // that one point pass, and the chain is then checked against the file
+  // below. Likewise an address, which some WinHTTPs (wine's) do not match
+  // against a certificate's addresses, is matched below. Everything else
+  // (the other names, dates) stays WinHTTP's to check as well.
+  DWORD flags = (trusted ? SECURITY_FLAG_IGNORE_UNKNOWN_CA : 0) |
+                (AddressBytes(host) ? SECURITY_FLAG_IGNORE_CERT_CN_INVALID : 0);
+  if (flags != 0 && !WinHttpSetOption(h, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags)) {
+    return CallError(url, GetLastError());
   }
   if (!deadline.Apply(h)) return TalkError(url, "tempo esgotado", ErrorKind::kTimeout);
 
