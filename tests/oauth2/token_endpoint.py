@@ -99,6 +99,8 @@ def answer(path, n):
         return 503, "application/json", "{}"
     if path == "/big":
         return 200, "application/json", '{"pad":"' + "x" * (400 * 1024) + '"}'
+    if path == "/redirect":
+        return 307, "application/json", "{}"
     if path == "/slow":
         time.sleep(5)
         return token(n)
@@ -128,6 +130,9 @@ class Handler(BaseHTTPRequestHandler):
             self.send_response(status)
             self.send_header("Content-Type", ctype)
             self.send_header("Content-Length", str(len(data)))
+            if status == 307:
+                # Where a client that follows redirects would post the form again.
+                self.send_header("Location", "/ok")
             self.end_headers()
             self.wfile.write(data)
         except OSError:

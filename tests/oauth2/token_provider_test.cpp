@@ -192,6 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"refresh token revoked", "/invalid-grant", ErrorKind::kAccess, kSignInAgainText},
         FaultCase{"client refused", "/invalid-client", ErrorKind::kAccess, "invalid_client"},
         FaultCase{"server error", "/server-error", ErrorKind::kProtocol, "HTTP 503"},
+        // Followed, it would post the form again to /ok and succeed.
+        FaultCase{"redirect not followed", "/redirect", ErrorKind::kProtocol, "HTTP 307"},
         FaultCase{"oversized reply", "/big", ErrorKind::kProtocol, "tamanho"}),
     [](const auto& info) { return std::to_string(info.index); });
 

@@ -56,6 +56,16 @@ TEST(WinHttpPost, AnAddressIsMatchedAgainstTheCertificatesAddresses) {
   EXPECT_EQ(reply->status, 200);
 }
 
+TEST(WinHttpPost, ARedirectIsNotFollowed) {
+  const size_t before = EndpointRequests().size();
+  auto reply = PostForm(EndpointUrl("/redirect"), kForm, Trusting(EndpointFile("ca.pem")));
+  ASSERT_TRUE(reply.ok()) << reply.error().message;
+  EXPECT_EQ(reply->status, 307);
+  const auto all = EndpointRequests();
+  ASSERT_EQ(all.size(), before + 1);
+  EXPECT_EQ(nlohmann::json::parse(all.back())["path"], "/redirect");
+}
+
 TEST(WinHttpPost, AnErrorReplyComesBackWithItsStatus) {
   auto reply = PostForm(EndpointUrl("/invalid-client"), kForm, Trusting(EndpointFile("ca.pem")));
   ASSERT_TRUE(reply.ok()) << reply.error().message;

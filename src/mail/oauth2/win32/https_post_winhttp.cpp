@@ -302,12 +302,18 @@ Result<THttpsReply> PostForm(const std::string& url, const TFormFields& fields,
                                       WINHTTP_FLAG_SECURE));
   if (!request) return CallError(url, GetLastError());
   HINTERNET h = request.get();
-  // Never re-sent to wherever a redirect points; no cookies kept, no
-  // sign-in of the process's own user offered to the endpoint.
+  // Never re-sent to wherever a redirect points (a 307 would post the form
+  // again, secrets and all): a WinHTTP that cannot be told so is not used.
+  // No cookies kept, no sign-in of the process's own user offered.
   DWORD features = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES;
-  WinHttpSetOption(h, WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features);
+  const bool noRedirects =
+      WinHttpSetOption(h, WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features) != FALSE;
   DWORD redirects = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
-  WinHttpSetOption(h, WINHTTP_OPTION_REDIRECT_POLICY, &redirects, sizeof redirects);
+  const bool neverRedirect =
+      WinHttpSetOption(h, WINHTTP_OPTION_REDIRECT_POLICY, &redirects, sizeof redirects) != FALSE;
+  if (!noRedirects && !neverRedirect) {
+    return TalkError(url, "o WinHTTP não desligou os redirecionamentos");
+  }
   DWORD autoLogon = WINHTTP_AUTOLOGON_SECURITY_LEVEL_HIGH;
   WinHttpSetOption(h, WINHTTP_OPTION_AUTOLOGON_POLICY, &autoLogon, sizeof autoLogon);
   // The file's root is unknown to the Windows store: WinHTTP is told to let
