@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mail/net/tcpsocket.h"
@@ -54,7 +55,7 @@ class SChannelTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    ASSERT_EQ(ports_.size(), 7u) << "the tls_peer fixture is not running (" << PeerDir() << ")";
+    ASSERT_EQ(ports_.size(), 8u) << "the tls_peer fixture is not running (" << PeerDir() << ")";
   }
 
   static std::string Port(const std::string& peer) { return std::to_string(ports_[peer]); }
@@ -310,6 +311,36 @@ TEST_F(SChannelTest, VersionsBelowTls12AreRefused) {
   ConnectEcho(sock, "legacy");
   EXPECT_EQ(sock.LastError(), 10091);
   EXPECT_EQ(sock.SSL().LastErrorKind(), TTlsErrorKind::Channel);
+  EXPECT_FALSE(sock.SSL().SSLEnabled());
+  EXPECT_FALSE(sock.NonBlockMode());
+}
+
+// The server closes after QUIT with its close_notify: the channel reads as
+// a closed connection, not as a TLS failure.
+TEST_F(SChannelTest, PeerClosingTheChannelIsAClosedConnection) {
+  auto c = Client("implicit", "localhost");
+  c->FullSSL = true;
+  c->Sock().SSL().CertCAFile = CaFile();
+  ASSERT_TRUE(c->Login()) << c->Sock().LastErrorDesc();
+  c->Sock().SendString("QUIT\r\n");
+  EXPECT_EQ(c->Sock().RecvString(kWait).substr(0, 3), "221");
+  EXPECT_EQ(c->Sock().RecvString(kWait), "");
+  EXPECT_EQ(c->Sock().LastError(), 10054);
+  EXPECT_EQ(c->Sock().SSL().LastError(), 0);
+}
+
+// Interrupt from another thread ends a handshake that waits for a silent
+// server: cancelled, not failed, and the socket's blocking mode given back.
+TEST_F(SChannelTest, InterruptEndsAHandshakeInProgress) {
+  TTcpSocket sock;
+  sock.ConnectionTimeout = kWait * 10;
+  sock.Connect("127.0.0.1", Port("silent"));
+  ASSERT_EQ(sock.LastError(), 0) << sock.LastErrorDesc();
+  std::thread stopper([&sock] { sock.Interrupt(); });
+  sock.SSLDoConnect();
+  stopper.join();
+  EXPECT_EQ(sock.LastError(), 10053) << sock.LastErrorDesc();
+  EXPECT_EQ(sock.SSL().LastErrorKind(), TTlsErrorKind::Cancelled);
   EXPECT_FALSE(sock.SSL().SSLEnabled());
   EXPECT_FALSE(sock.NonBlockMode());
 }

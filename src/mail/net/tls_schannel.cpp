@@ -674,11 +674,11 @@ bool TTlsSChannel::Connect() {
       return fail({TTlsErrorKind::Setting, -1, "The PKCS#12 file " + PFXfile + " cannot be read"});
     }
     CRYPT_DATA_BLOB blob{static_cast<DWORD>(bytes.size()), reinterpret_cast<BYTE*>(bytes.data())};
-    const std::wstring password = win32::Widen(KeyPassword);
+    std::wstring password = win32::Widen(KeyPassword);
     // The key stays in memory, never in the user's key store.
     c->pfxStore = PFXImportCertStore(&blob, password.c_str(), PKCS12_NO_PERSIST_KEY);
     const DWORD importError = c->pfxStore ? 0 : GetLastError();
-    SecureZeroMemory(const_cast<wchar_t*>(password.data()), password.size() * sizeof(wchar_t));
+    SecureZeroMemory(password.data(), password.size() * sizeof(wchar_t));
     PCCERT_CONTEXT cert = nullptr;
     while (c->pfxStore && (cert = CertEnumCertificatesInStore(c->pfxStore, cert)) != nullptr) {
       if (HasPrivateKey(cert)) {

@@ -24,6 +24,7 @@ localhost certificate:
   mutual     only a client with a certificate from the test CA; the client's
              is client.p12 (PKCS#12, password "segredo")
   legacy     TLS 1.0 and 1.1 only, below the clients' floor
+and silent, which takes connections and never says anything.
 """
 import json
 import os
@@ -112,6 +113,15 @@ def echo_server(cert, ready, client_ca=None, legacy=False):
         threading.Thread(target=serve, args=(conn,), daemon=True).start()
 
 
+def silent_server(ready):
+    listener = socket.create_server(('127.0.0.1', 0))
+    ready(listener.getsockname()[1])
+    held = []
+    while True:
+        conn, _ = listener.accept()
+        held.append(conn)  # open, unread, until the peer goes
+
+
 def serve(dir):
     """Runs the peers until SIGTERM (the daemon that start leaves behind)."""
     log = open(os.path.join(dir, 'openssl.log'), 'w')
@@ -171,6 +181,13 @@ def serve(dir):
         if not started.wait(WAIT_SECONDS):
             stop()
         peers.append((name, port[0]))
+    port = []
+    started = threading.Event()
+    threading.Thread(target=silent_server, args=(lambda p: (port.append(p), started.set()),),
+                     daemon=True).start()
+    if not started.wait(WAIT_SECONDS):
+        stop()
+    peers.append(('silent', port[0]))
     with open(os.path.join(dir, 'peers.tmp'), 'w') as f:
         for name, port in peers:
             f.write('%s %d\n' % (name, port))
