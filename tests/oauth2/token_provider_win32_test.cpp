@@ -1,11 +1,13 @@
 // The token provider on Windows, end to end: the refresh token read from
 // the sealed file, posted through WinHTTP to the fake endpoint (CTest's
 // fixture), a rotated one sealed again at once and sent on the next
-// refresh; a revoked one ends with the sign-in text and the file kept.
+// refresh; a revoked one ends with the sign-in text and the file kept; the
+// first sign-in by device code leaves a sealed file the provider can use.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include "mail/oauth2/device_flow.h"
 #include "mail/oauth2/token_file.h"
 #include "mail/oauth2/token_provider.h"
 #include "mail/oauth2/token_reply.h"
@@ -61,6 +63,23 @@ TEST_F(TokenProviderWin32, RevokedRefreshTokenSaysSignInAgainAndKeepsTheFile) {
   EXPECT_EQ(t.error().kind, ErrorKind::kAccess);
   EXPECT_NE(t.error().message.find(kSignInAgainText), std::string::npos) << t.error().message;
   EXPECT_EQ(*ReadTokenFile(tokenFile_), "SECRET-refresh-1");
+}
+
+TEST_F(TokenProviderWin32, DeviceSignInSealsTheRefreshToken) {
+  const std::string file = dir_ / "device-token";
+  TDeviceLoginSettings s;
+  s.deviceUrl = test::EndpointUrl("/device");
+  s.tokenUrl = test::EndpointUrl("/poll-ok");
+  s.clientId = "client-1";
+  s.scope = "https://mail.example.test/ offline_access";
+  s.tokenFile = file;
+  s.https = {test::EndpointFile("ca.pem"), 10000};
+  std::string shown;
+  const Status r = RunDeviceLogin(s, clock_, [&](const std::string& t) { shown += t; });
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  EXPECT_NE(shown.find("ABCD-EFGH"), std::string::npos) << shown;
+  EXPECT_EQ(*ReadTokenFile(file), "SECRET-rt-device");
+  EXPECT_EQ(ReadFile(file).find("SECRET"), std::string::npos);
 }
 
 }  // namespace

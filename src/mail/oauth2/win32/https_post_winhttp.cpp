@@ -294,6 +294,10 @@ Result<THttpsReply> PostForm(const std::string& url, const TFormFields& fields,
       return TalkError(url, "o sistema não oferece TLS 1.2");
     }
   }
+  // No redirects, said to the session as well as to the request below:
+  // some WinHTTPs (wine's) read the policy from the session only.
+  DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
+  WinHttpSetOption(session.get(), WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never);
   const Deadline deadline(options.timeoutMs);
   Internet connection(WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
   if (!connection) return CallError(url, GetLastError());
