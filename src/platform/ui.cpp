@@ -18,11 +18,6 @@ void ParaStderr(std::string_view rotulo, std::string_view texto) {
 constexpr std::string_view kRotulos[] = {"Atenção", "Erro", "Informação", "Confirmação",
                                          "Mensagem"};
 
-std::string Ambiente(const char* nome) {
-  const char* v = std::getenv(nome);
-  return v ? v : "";
-}
-
 // Chooses the implementation the first time something is shown, so a run
 // that shows nothing never loads the toolkit.
 class UiSobDemanda : public IUiService {
@@ -47,17 +42,11 @@ class UiSobDemanda : public IUiService {
   }
 
   static std::unique_ptr<IUiService> Escolhe() {
-    const std::string escolha = Ambiente("KURNEX_UI");
+    const char* valor = std::getenv("KURNEX_UI");
+    const std::string escolha = valor ? valor : "";
     if (escolha == "console") return std::make_unique<ConsoleUi>();
-    std::string porque;
-    if (escolha != "qt" && !escolha.empty()) {
-      porque = "KURNEX_UI=\"" + escolha + "\" não é \"console\" nem \"qt\"";
-    } else if (escolha.empty() && Ambiente("DISPLAY").empty() &&
-               Ambiente("WAYLAND_DISPLAY").empty()) {
-      // Qt's offscreen platform is no display: nobody could answer a window
-      // there, and the run would wait for ever. Only KURNEX_UI=qt asks for it.
-      porque = "não há tela (DISPLAY e WAYLAND_DISPLAY vazios)";
-    } else {
+    std::string porque = PorQueSemJanelas(escolha);
+    if (porque.empty()) {
       auto ui = CarregaUiPlugin(CaminhoUiPlugin());
       if (ui) return std::move(*ui);
       porque = ui.error().message;

@@ -68,11 +68,13 @@ class ConsoleUi : public IUiService {
   bool SaveFile(PedidoArquivo& pedido) override;
 };
 
-// The implementation for this run, chosen by KURNEX_UI: "console", or "qt"
-// (the Qt library beside the program); unset or empty: Qt when a display is
-// set (DISPLAY or WAYLAND_DISPLAY). Nothing is loaded here: the choice is
-// made, and Qt loaded, the first time something is shown. When Qt cannot be
-// used the console takes over, after one line on standard error saying why.
+// The implementation for this run, chosen by KURNEX_UI: "console", or the
+// windowed library beside the program. On Linux that is "qt", the default
+// when a display is set (DISPLAY or WAYLAND_DISPLAY); on Windows the Win32
+// library is the default and "qt" means nothing. Nothing is loaded here:
+// the choice is made, and the library loaded, the first time something is
+// shown. When it cannot be used the console takes over, after one line on
+// standard error saying why.
 std::unique_ptr<IUiService> CreateUiService();
 
 }  // namespace kurno

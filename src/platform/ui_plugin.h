@@ -1,6 +1,7 @@
 #pragma once
-// Opening the Qt implementation of the UI service, a library beside the
-// program, only when something is first shown.
+// Opening the windowed implementation of the UI service, a library beside
+// the program (Qt on Linux, Win32 on Windows), only when something is first
+// shown.
 #include <memory>
 #include <string>
 
@@ -12,6 +13,11 @@ namespace kurno {
 
 // The library's path: beside the running program.
 std::string CaminhoUiPlugin();
+
+// Why the library cannot be used for KURNEX_UI's value `escolha` (neither
+// empty nor "console") on this platform: a value this platform does not
+// know, or no display to show anything on; empty when it can be tried.
+std::string PorQueSemJanelas(const std::string& escolha);
 
 // Opens the library at `caminho` and finds its factory (per platform).
 Result<KurnoUiAbre> AbreFabricaUi(const std::string& caminho);

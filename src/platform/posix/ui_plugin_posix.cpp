@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 
 #include "platform/ui_plugin.h"
 
@@ -14,6 +15,22 @@ std::string CaminhoUiPlugin() {
   const size_t barra = pasta.rfind('/');
   pasta = barra == std::string::npos ? std::string(".") : pasta.substr(0, barra);
   return pasta + "/libkurno_qtui.so";
+}
+
+std::string PorQueSemJanelas(const std::string& escolha) {
+  if (escolha != "qt" && !escolha.empty()) {
+    return "KURNEX_UI=\"" + escolha + "\" não é \"console\" nem \"qt\"";
+  }
+  const auto vazio = [](const char* nome) {
+    const char* v = std::getenv(nome);
+    return !v || !*v;
+  };
+  if (escolha.empty() && vazio("DISPLAY") && vazio("WAYLAND_DISPLAY")) {
+    // Qt's offscreen platform is no display: nobody could answer a window
+    // there, and the run would wait for ever. Only KURNEX_UI=qt asks for it.
+    return "não há tela (DISPLAY e WAYLAND_DISPLAY vazios)";
+  }
+  return {};
 }
 
 Result<KurnoUiAbre> AbreFabricaUi(const std::string& caminho) {

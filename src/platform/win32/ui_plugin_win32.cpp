@@ -18,7 +18,15 @@ std::string CaminhoUiPlugin() {
   exe.resize(n);
   const size_t barra = exe.find_last_of(L"\\/");
   std::wstring pasta = barra == std::wstring::npos ? std::wstring(L".") : exe.substr(0, barra);
-  return win32::Narrow(pasta) + "\\kurno_qtui.dll";
+  return win32::Narrow(pasta) + "\\kurno_winui.dll";
+}
+
+std::string PorQueSemJanelas(const std::string& escolha) {
+  // A desktop is always there: the windows are the default. Qt is not
+  // built for Windows, so asking for it is a mistake worth a line.
+  if (escolha == "qt") return "KURNEX_UI=\"qt\" não existe no Windows (só \"console\")";
+  if (!escolha.empty()) return "KURNEX_UI=\"" + escolha + "\" não é \"console\"";
+  return {};
 }
 
 Result<KurnoUiAbre> AbreFabricaUi(const std::string& caminho) {
