@@ -1,9 +1,12 @@
 #include "ui/win32/dialogos.h"
 
+// windows.h first: the others build on its types.
+// clang-format off
+#include <windows.h>
 #include <commdlg.h>
 #include <objbase.h>
 #include <shlobj.h>
-#include <windows.h>
+// clang-format on
 
 #include <vector>
 
