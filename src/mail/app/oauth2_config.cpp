@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "mail/app/system.h"
+
 namespace kurno::kurnomail {
 
 Result<std::string> ResolveTokenFile(const std::string& value, const std::string& configLocalPath,
@@ -16,11 +18,13 @@ Result<std::string> ResolveTokenFile(const std::string& value, const std::string
     return *local;
   }
   std::string path = value;
-  // The host writes Windows separators.
+  // The host writes Windows separators; the path takes the system's.
+  const char sep = sys::PathSeparator();
   for (char& c : path) {
-    if (c == '\\') c = '/';
+    if (c == '\\' || c == '/') c = sep;
   }
-  if (path.front() == '/') return path;
+  // Absolute (on Windows also a share, \\server\share\...).
+  if (path.front() == sep) return path;
   // UTF-8 both ways: a narrow path would go through the ANSI code page on
   // Windows.
   const std::u8string config(configLocalPath.begin(), configLocalPath.end());
