@@ -37,6 +37,13 @@ kurno_wine_start() {
   fi
   # Already running (another script on this prefix) is fine too.
   wineserver -p </dev/null >/dev/null 2>&1 || true
+  # Windows need a display: X when there is one (DISPLAY), else wine's null
+  # driver, whose windows take messages without being drawn.
+  if [[ -z "${DISPLAY:-}" ]]; then
+    wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1 || true
+  else
+    wine reg delete 'HKCU\Software\Wine\Drivers' /v Graphics /f </dev/null >/dev/null 2>&1 || true
+  fi
   # Wine's own services start with the first program of a session and stay
   # with it: started here, they hold no caller's pipe open.
   wineboot -i </dev/null >/dev/null 2>&1 || true

@@ -71,14 +71,13 @@ TEST_F(Pasta, DeleteFileStaysInsideTheFolder) {
   EXPECT_EQ(DeleteFile(d / "nada.txt").error().kind, ErrorKind::kNotFound);
 }
 
-TEST_F(Pasta, FindFileNoCasePrefersTheExactName) {
+TEST_F(Pasta, FindFileNoCaseGivesTheNameAsTheFolderHoldsIt) {
   WriteFile(d / "DIR.INI", "1");
-  WriteFile(d / "dir.ini", "2");
-  EXPECT_EQ(FindFileNoCase(d / "Dir.InI").value_or(""), d / "DIR.INI");  // first in byte order
-  WriteFile(d / "Dir.InI", "3");
-  EXPECT_EQ(FindFileNoCase(d / "Dir.InI").value_or(""), d / "Dir.InI");
+  EXPECT_EQ(FindFileNoCase(d / "Dir.InI").value_or(""), d / "DIR.INI");
+  EXPECT_EQ(FindFileNoCase(d / "DIR.INI").value_or(""), d / "DIR.INI");
   EXPECT_FALSE(FindFileNoCase(d / "SUB"));  // folders are not files
   EXPECT_FALSE(FindFileNoCase(d / "nada/Dir.InI"));
+  EXPECT_EQ(FindFileNoCase(d / "falta.ini").error().kind, ErrorKind::kNotFound);
 }
 
 TEST(PastaAusente, OpenSaysNotFound) {

@@ -1,5 +1,3 @@
-#include "platform/fs.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs.h"
 #include "platform/posix/temp_file.h"
 #include "support/process.h"
 

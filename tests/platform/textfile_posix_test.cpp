@@ -24,9 +24,9 @@ TEST(TextFilePosix, MessagesCarryTheSystemsText) {
             "Cannot open file \"" + (dir / "missing.txt") + "\". No such file or directory");
   EXPECT_EQ(LoadLines(dir.path().string()).error().message,
             "Cannot open file \"" + dir.path().string() + "\". Is a directory");
-  EXPECT_EQ(SaveAnsi(dir / "no/such/folder.ret", "x").error().message,
-            "Cannot create file \"" + (dir / "no/such/folder.ret") +
-                "\". No such file or directory");
+  EXPECT_EQ(
+      SaveAnsi(dir / "no/such/folder.ret", "x").error().message,
+      "Cannot create file \"" + (dir / "no/such/folder.ret") + "\". No such file or directory");
 }
 
 }  // namespace

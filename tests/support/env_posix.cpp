@@ -7,7 +7,9 @@ namespace kurno::testing {
 void SetEnv(const std::string& name, const std::string& value) {
   ::setenv(name.c_str(), value.c_str(), 1);
 }
-void UnsetEnv(const std::string& name) { ::unsetenv(name.c_str()); }
+void UnsetEnv(const std::string& name) {
+  ::unsetenv(name.c_str());
+}
 std::optional<std::string> GetEnv(const std::string& name) {
   const char* v = std::getenv(name.c_str());
   if (!v) return std::nullopt;

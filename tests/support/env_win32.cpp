@@ -12,8 +12,8 @@ namespace kurno::testing {
 namespace {
 
 std::wstring Wide(const std::string& utf8) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                    nullptr, 0);
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring w(static_cast<size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
   return w;
@@ -37,7 +37,9 @@ void SetEnv(const std::string& name, const std::string& value) {
     throw std::runtime_error("SetEnv: cannot set " + name);
   }
 }
-void UnsetEnv(const std::string& name) { _wputenv_s(Wide(name).c_str(), L""); }
+void UnsetEnv(const std::string& name) {
+  _wputenv_s(Wide(name).c_str(), L"");
+}
 std::optional<std::string> GetEnv(const std::string& name) {
   const std::wstring w = Wide(name);
   const DWORD n = GetEnvironmentVariableW(w.c_str(), nullptr, 0);

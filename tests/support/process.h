@@ -50,8 +50,12 @@ inline std::string ReadFile(const std::filesystem::path& p) {
   s << in.rdbuf();
   return s.str();
 }
-inline std::string ReadFile(const std::string& p) { return ReadFile(Utf8Path(p)); }
-inline std::string ReadFile(const char* p) { return ReadFile(Utf8Path(p)); }
+inline std::string ReadFile(const std::string& p) {
+  return ReadFile(Utf8Path(p));
+}
+inline std::string ReadFile(const char* p) {
+  return ReadFile(Utf8Path(p));
+}
 
 inline void WriteFile(const std::filesystem::path& p, std::string_view bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -60,7 +64,9 @@ inline void WriteFile(const std::filesystem::path& p, std::string_view bytes) {
 inline void WriteFile(const std::string& p, std::string_view bytes) {
   WriteFile(Utf8Path(p), bytes);
 }
-inline void WriteFile(const char* p, std::string_view bytes) { WriteFile(Utf8Path(p), bytes); }
+inline void WriteFile(const char* p, std::string_view bytes) {
+  WriteFile(Utf8Path(p), bytes);
+}
 
 // A fresh folder under the system's temp folder, removed with everything in it.
 class TempDir {

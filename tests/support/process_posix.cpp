@@ -10,7 +10,9 @@ extern char** environ;
 
 namespace kurno::testing {
 
-int ProcessId() { return static_cast<int>(getpid()); }
+int ProcessId() {
+  return static_cast<int>(getpid());
+}
 
 RunResult Run(const std::vector<std::string>& argv, const std::vector<std::string>& env,
               const std::string& cwd) {

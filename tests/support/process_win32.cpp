@@ -82,7 +82,9 @@ HANDLE Inheritable(const std::string& path, bool write) {
 
 }  // namespace
 
-int ProcessId() { return static_cast<int>(GetCurrentProcessId()); }
+int ProcessId() {
+  return static_cast<int>(GetCurrentProcessId());
+}
 
 RunResult Run(const std::vector<std::string>& argv, const std::vector<std::string>& env,
               const std::string& cwd) {

@@ -1,51 +1,13 @@
 // VERS and VIE through the built kurnex: instruction files and direct mode,
 // comparing what it writes byte for byte.
 #include <gtest/gtest.h>
-#include <sys/types.h>
 
 #include <filesystem>
 
-#include "support/process.h"
+#include "versions_fixture.h"
 
 namespace kurno::testing {
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string Fixture(const std::string& name) {
-  return KURNO_PE_FIXTURES + name;
-}
-
-struct Kurnex {
-  TempDir dir;
-  std::string temp = dir / "Temp";  // stands for C:\Temp
-  std::string erp = dir / "ERP/";
-
-  Kurnex() {
-    fs::create_directory(dir / "ERP");
-    fs::copy_file(Fixture("versao_pe32.exe"), erp + "loja.exe");
-    fs::copy_file(Fixture("versao_pe64.exe"), erp + "loja64.exe");
-    fs::copy_file(Fixture("sem_versao.exe"), erp + "sem_versao.exe");
-  }
-  RunResult Run(std::vector<std::string> args) const {
-    args.insert(args.begin(), BinDir() + "/kurnex");
-    return testing::Run(args, {"KURNEX_UI=console", "KURNEX_TEMP_DIR=" + temp, "KURNO_CODEPAGE="},
-                        dir.path().string());
-  }
-  // Runs one instruction line and returns the result file's content.
-  std::string Line(const std::string& line, RunResult* out = nullptr) const {
-    WriteFile(dir / "instr.txt", line + "\r\n");
-    fs::remove(dir / "instr.ret");
-    RunResult r = Run({dir / "instr.txt"});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    if (out) *out = r;
-    return ReadFile(dir / "instr.ret");
-  }
-};
-
-const std::string kIni =
-    "; versão instalada\r\n[APP]\r\nVersao_exe=1.0.0.0\r\nNome=Loja\r\n\r\n"
-    "[Outra]\r\nVersao_exe=9\r\n";
 
 TEST(Vers, GravaAVersaoEGuardaORestoDoIni) {
   Kurnex k;
@@ -159,56 +121,6 @@ TEST(VieDireto, GravaSOuNNoArquivoDeResposta) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(ReadFile(k.temp + "/FUNCOES.txt"), "N\r\n");
   EXPECT_FALSE(fs::exists(k.dir / "instr.ret"));
-}
-
-// What VERS and a result file replace keeps its permission bits, and a
-// Version.InI that is a symbolic link stays one: the file it points to gets
-// the new version.
-struct Substituicao {
-  const char* nome;
-  bool link;    // ERP/Version.InI points to real/Version.InI
-  mode_t modo;  // of the file that holds the profile
-};
-
-void PrintTo(const Substituicao& c, std::ostream* os) {
-  *os << c.nome;
-}
-
-class VersSubstitui : public ::testing::TestWithParam<Substituicao> {};
-
-TEST_P(VersSubstitui, GuardaModoELink) {
-  const Substituicao& c = GetParam();
-  Kurnex k;
-  fs::create_directory(k.dir / "real");
-  const std::string arquivo = c.link ? k.dir / "real/Version.InI" : k.erp + "Version.InI";
-  WriteFile(arquivo, kIni);
-  fs::permissions(arquivo, static_cast<fs::perms>(c.modo));
-  if (c.link) fs::create_symlink("../real/Version.InI", k.erp + "Version.InI");
-  EXPECT_EQ(k.Line("VERS|" + k.erp + "|" + k.erp + "loja.exe"), "True\r\n");
-  EXPECT_NE(ReadFile(arquivo).find("Versao_exe=2.10.0.157\r\n"), std::string::npos);
-  EXPECT_EQ(static_cast<mode_t>(fs::status(arquivo).permissions()), c.modo);
-  EXPECT_EQ(fs::is_symlink(k.erp + "Version.InI"), c.link);
-  size_t nomes = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(k.dir / "real")) ++nomes;
-  EXPECT_EQ(nomes, c.link ? 1u : 0u);  // no temporary left beside the file
-}
-
-INSTANTIATE_TEST_SUITE_P(Casos, VersSubstitui,
-                         ::testing::Values(Substituicao{"modo 0600", false, 0600},
-                                           Substituicao{"modo 0640", false, 0640},
-                                           Substituicao{"link", true, 0644},
-                                           Substituicao{"link para 0600", true, 0600}));
-
-TEST(ArquivoRet, SobrescritoGuardaOModo) {
-  Kurnex k;
-  WriteFile(k.dir / "instr.txt", "VERS|" + k.erp + "|" + k.erp + "loja.exe\r\n");
-  WriteFile(k.dir / "instr.ret", "antigo");
-  fs::permissions(k.dir / "instr.ret", static_cast<fs::perms>(0640));
-  WriteFile(k.erp + "Version.InI", kIni);
-  const RunResult r = k.Run({k.dir / "instr.txt"});
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(ReadFile(k.dir / "instr.ret"), "True\r\n");
-  EXPECT_EQ(static_cast<mode_t>(fs::status(k.dir / "instr.ret").permissions()), 0640u);
 }
 
 }  // namespace

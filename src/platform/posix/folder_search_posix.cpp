@@ -3,10 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
-#include "platform/ascii.h"
+#include "platform/folder_path.h"
 #include "platform/folder_search.h"
 #include "platform/posix/errno_error.h"
 
@@ -44,7 +43,10 @@ EntryType TypeOfMode(mode_t m) {
   return EntryType::kOther;
 }
 
-// The folder and last component of a path ("." when it has no folder).
+}  // namespace
+
+namespace detail {
+
 std::pair<std::string, std::string> SplitPath(std::string_view path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string_view::npos) return {".", std::string(path)};
@@ -52,7 +54,11 @@ std::pair<std::string, std::string> SplitPath(std::string_view path) {
           std::string(path.substr(slash + 1))};
 }
 
-}  // namespace
+Error NoSuchFile() {
+  return MakeError(ErrorKind::kNotFound, "No such file or directory");
+}
+
+}  // namespace detail
 
 Result<Folder> Folder::Open(std::string_view path) {
   if (!ValidPath(path)) return MakeError(ErrorKind::kNotFound, "The folder name is invalid.");
@@ -129,38 +135,6 @@ Status Folder::DeleteFile(const std::string& name) const {
   }
   if (::unlinkat(fd_, name.c_str(), 0) != 0) return posix::ErrnoError(errno);
   return Success();
-}
-
-Status DeleteFile(std::string_view path) {
-  if (!ValidPath(path)) return MakeError(ErrorKind::kNotFound, "The file name is invalid.");
-  auto [dir, name] = SplitPath(path);
-  auto folder = Folder::Open(dir);
-  if (!folder) return folder.error();
-  return folder->DeleteFile(name);
-}
-
-Result<std::string> FindFileNoCase(std::string_view path) {
-  if (!ValidPath(path)) return MakeError(ErrorKind::kNotFound, "The file name is invalid.");
-  auto [dir, name] = SplitPath(path);
-  auto folder = Folder::Open(dir);
-  if (!folder) return folder.error();
-  auto entries = folder->Entries();
-  if (!entries) return entries.error();
-  // The exact name first; among names that differ only in case, the first
-  // in byte order, so that the choice does not depend on the folder's order.
-  const std::string* best = nullptr;
-  for (const Entry& e : *entries) {
-    if (e.type == EntryType::kFolder || !ascii::EqualsNoCase(e.name, name)) continue;
-    if (e.name == name) {
-      best = &e.name;
-      break;
-    }
-    if (!best || e.name < *best) best = &e.name;
-  }
-  if (!best) return MakeError(ErrorKind::kNotFound, "No such file or directory");
-  const size_t slash = path.rfind('/');
-  const std::string_view prefix = slash == std::string_view::npos ? "" : path.substr(0, slash + 1);
-  return std::string(prefix) + *best;
 }
 
 }  // namespace kurno::folder

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "platform/ascii.h"
+#include "platform/folder_path.h"
 #include "platform/folder_search.h"
 #include "platform/win32/wide.h"
 
@@ -66,7 +66,15 @@ EntryType TypeOf(DWORD attributes) {
   return EntryType::kFile;
 }
 
-// The folder and last component of a path ("." when it has no folder).
+std::time_t ToTime(const FILETIME& ft) {
+  const long long ticks = static_cast<long long>(ft.dwHighDateTime) << 32 | ft.dwLowDateTime;
+  return static_cast<std::time_t>(ticks / 10000000LL - 11644473600LL);
+}
+
+}  // namespace
+
+namespace detail {
+
 std::pair<std::string, std::string> SplitPath(std::string_view path) {
   const size_t slash = path.find_last_of("\\/");
   if (slash == std::string_view::npos) return {".", std::string(path)};
@@ -76,12 +84,11 @@ std::pair<std::string, std::string> SplitPath(std::string_view path) {
           std::string(path.substr(slash + 1))};
 }
 
-std::time_t ToTime(const FILETIME& ft) {
-  const long long ticks = static_cast<long long>(ft.dwHighDateTime) << 32 | ft.dwLowDateTime;
-  return static_cast<std::time_t>(ticks / 10000000LL - 11644473600LL);
+Error NoSuchFile() {
+  return win32::WinError(ERROR_FILE_NOT_FOUND);
 }
 
-}  // namespace
+}  // namespace detail
 
 Result<Folder> Folder::Open(std::string_view path) {
   if (!ValidPath(path)) return MakeError(ErrorKind::kNotFound, "The folder name is invalid.");
@@ -94,7 +101,11 @@ Result<Folder> Folder::Open(std::string_view path) {
   if (!GetFileInformationByHandle(h, &info) ||
       !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
     CloseHandle(h);
-    return win32::WinError(ERROR_DIRECTORY);
+    // A file where the folder should be: no folder by that name, as on the
+    // other side.
+    Error e = win32::WinError(ERROR_DIRECTORY);
+    e.kind = ErrorKind::kNotFound;
+    return e;
   }
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY);
   if (fd < 0) {
@@ -178,38 +189,6 @@ Status Folder::DeleteFile(const std::string& name) const {
   }
   CloseHandle(*h);
   return result;
-}
-
-Status DeleteFile(std::string_view path) {
-  if (!ValidPath(path)) return MakeError(ErrorKind::kNotFound, "The file name is invalid.");
-  auto [dir, name] = SplitPath(path);
-  auto folder = Folder::Open(dir);
-  if (!folder) return folder.error();
-  return folder->DeleteFile(name);
-}
-
-Result<std::string> FindFileNoCase(std::string_view path) {
-  if (!ValidPath(path)) return MakeError(ErrorKind::kNotFound, "The file name is invalid.");
-  auto [dir, name] = SplitPath(path);
-  auto folder = Folder::Open(dir);
-  if (!folder) return folder.error();
-  auto entries = folder->Entries();
-  if (!entries) return entries.error();
-  // The exact name first; among names that differ only in case, the first
-  // in byte order, so that the choice does not depend on the folder's order.
-  const std::string* best = nullptr;
-  for (const Entry& e : *entries) {
-    if (e.type == EntryType::kFolder || !ascii::EqualsNoCase(e.name, name)) continue;
-    if (e.name == name) {
-      best = &e.name;
-      break;
-    }
-    if (!best || e.name < *best) best = &e.name;
-  }
-  if (!best) return win32::WinError(ERROR_FILE_NOT_FOUND);
-  const size_t slash = path.find_last_of("\\/");
-  const std::string_view prefix = slash == std::string_view::npos ? "" : path.substr(0, slash + 1);
-  return std::string(prefix) + *best;
 }
 
 }  // namespace kurno::folder

@@ -139,8 +139,8 @@ bool WriteAll(HANDLE h, std::string_view bytes) {
 // bounded number of times. A read-only target is refused for good at once.
 bool ReplaceWith(const std::wstring& temp, const std::wstring& target, DWORD targetAttributes) {
   constexpr int kTries = 200;
-  const bool readOnly = targetAttributes != INVALID_FILE_ATTRIBUTES &&
-                        (targetAttributes & FILE_ATTRIBUTE_READONLY);
+  const bool readOnly =
+      targetAttributes != INVALID_FILE_ATTRIBUTES && (targetAttributes & FILE_ATTRIBUTE_READONLY);
   for (int i = 1;; ++i) {
     if (MoveFileExW(temp.c_str(), target.c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
