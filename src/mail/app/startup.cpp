@@ -28,6 +28,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       line.send = true;
     } else if (a == "--oauth2-login") {
       line.oauth2Login = true;
+    } else if (a == "--oauth2-store-token") {
+      line.oauth2StoreToken = true;
     } else if (a == "--help") {
       line.help = true;
     } else {
@@ -44,6 +46,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 std::string_view UsageText() {
   return "Uso: kurnomail [--send] UNIDADE MODO_E_CONFIGURACAO DESTINATARIO DOCUMENTO_OU_LISTA\n"
          "     kurnomail --oauth2-login UNIDADE MODO_E_CONFIGURACAO\n"
+         "     kurnomail --oauth2-store-token UNIDADE MODO_E_CONFIGURACAO < token\n"
          "\n"
          "  UNIDADE                letra da unidade de trabalho (por exemplo X)\n"
          "  MODO_E_CONFIGURACAO    caminho base da configuração; contém a palavra do modo:\n"
@@ -61,6 +64,9 @@ std::string_view UsageText() {
          "           mostra o endereço e o código para entrar, espera a entrada e grava o\n"
          "           token de atualização em OAuth2TokenFile (um caminho relativo fica ao\n"
          "           lado do arquivo de configuração); código de saída 0 ou 1\n"
+         "  --oauth2-store-token\n"
+         "           grava em OAuth2TokenFile um token de atualização obtido de outra\n"
+         "           forma, lido da entrada padrão (uma linha); código de saída 0 ou 1\n"
          "  --help   mostra este texto\n"
          "\n"
          "No Linux a unidade D: é a pasta da variável de ambiente KURNO_DRIVE_D.\n";

@@ -22,6 +22,9 @@ struct TCommandLine {
   // "--oauth2-login": the first OAuth 2.0 sign-in of the mailbox user, for
   // the configuration that parameters 1 and 2 name
   bool oauth2Login = false;
+  // "--oauth2-store-token": a refresh token obtained elsewhere, read from
+  // standard input and stored as the sign-in would store it.
+  bool oauth2StoreToken = false;
 };
 
 // `args` without the program name. "--send", "--oauth2-login" and "--help"
