@@ -24,6 +24,13 @@ if ! locale -a 2>/dev/null | grep -qix 'pt_BR.utf8'; then
 fi
 export LC_ALL=pt_BR.UTF-8 2>/dev/null
 
+# Local time: each wine program takes its time zone from the TZ of its own
+# Linux process (when set; else the machine's zone), not from the session,
+# and passes it on to the programs it starts. UTC here, for wine and for the
+# C run time's own reading of TZ alike, so that stamps in local time read
+# the same on every machine; the stamp tests check that they run in UTC.
+export TZ=UTC0
+
 # A wine session that stays after the last program ends (-p), with wine's
 # helper processes started by us, so that they do not hold a test program's
 # output pipe open (CTest and the scripts would wait on it until a time-out). Its own output goes nowhere for the same
