@@ -61,6 +61,7 @@ class MailerServerTest : public ::testing::Test {
     std::vector<test::Listener> listeners = {
         {"open", false, false, {}, true, 0, "", true},
         {"implicit", true, false, {}, true, 0, "localhost", true},
+        {"starttls", false, true, {}, true, 0, "localhost", true},
     };
     if (!server_->Start(listeners, {}, error)) startError_ = error;
   }
@@ -298,6 +299,22 @@ TEST_F(MailerServerTest, CertificateSettingsTakeEffect) {
       EXPECT_TRUE(server_->Messages().empty());
     }
   }
+}
+
+// A certificate refused after "220 Ready to start TLS": the error names the
+// refusal, not only the server's last (friendly) reply.
+TEST_F(MailerServerTest, StartTlsRefusalSaysWhy) {
+  TMailer m;
+  Configure(m);
+  m.SetPort(std::to_string(server_->Port("starttls")));
+  m.SetTLS(true);
+  m.Attempts = 1;
+  m.AddAddress("bob@example.test");
+  EXPECT_THROW(m.Send(false), EMailError);
+  const std::string e = m.GetLastSmtpError();
+  EXPECT_EQ(e.rfind("SMTP Error: Unable to Login.\r\n220", 0), 0u) << e;
+  EXPECT_NE(e.find("certificate"), std::string::npos) << e;
+  EXPECT_TRUE(server_->Messages().empty());
 }
 
 }  // namespace

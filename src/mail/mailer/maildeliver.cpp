@@ -85,11 +85,16 @@ void TMailer::TryStep(const std::function<bool()>& step, const char* failureText
     if (step()) return;
     CheckCancelled();
     if (c >= Attempts) {
-      std::string reply = fSMTP->ResultString();
-      // No reply at all (no connection, a time-out, a TLS failure): the
-      // transport says what went wrong instead.
-      if (reply.empty() && fSMTP->Sock().LastError() != 0) reply = fSMTP->Sock().GetErrorDescEx();
-      RaiseMailError(std::string(failureText) + "\r\n" + reply);
+      std::string reason = fSMTP->ResultString();
+      // The transport failed after the last reply (no connection, a
+      // time-out, a certificate refused after "220 Ready to start TLS"): the
+      // reply alone would name the wrong cause, so the transport's own
+      // description follows it.
+      if (fSMTP->Sock().LastError() != 0) {
+        if (!reason.empty()) reason += "\r\n";
+        reason += fSMTP->Sock().GetErrorDescEx();
+      }
+      RaiseMailError(std::string(failureText) + "\r\n" + reason);
     }
   }
 }
