@@ -3,21 +3,18 @@
 // which implementation each KURNEX_UI value chooses on Windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ui_plugin.h"
+#include "support/process.h"
 #include "support/roteiro.h"
 #include "ui/win32/mensagens.h"
 
 namespace kurno::testing {
 namespace {
 
-// The build's bin folder as wine sees it.
-std::string PastaBin() {
-  std::string p = KURNO_TEST_BIN_DIR;
-  if (!p.empty() && p[0] == '/') {
-    for (char& c : p) c = c == '/' ? '\\' : c;
-    p = "Z:" + p;
-  }
-  return p;
+std::string Kurnex() {
+  return BinDir() + "\\kurnex.exe";
 }
 
 TEST(Escolha, OnlyConsoleIsAValueAndQtSaysWhy) {
@@ -29,7 +26,7 @@ TEST(Escolha, OnlyConsoleIsAValueAndQtSaysWhy) {
 class Biblioteca : public TesteComTela {};
 
 TEST_F(Biblioteca, ShowsTheMessageWindowAndCrossesTheFolderCheck) {
-  auto ui = CarregaUiPlugin(PastaBin() + "\\kurno_winui.dll");
+  auto ui = CarregaUiPlugin(BinDir() + "\\kurno_winui.dll");
   ASSERT_TRUE(ui) << ui.error().message;
   {
     Roteiro r({[](HWND j) {
@@ -60,6 +57,17 @@ TEST_F(Biblioteca, ShowsTheMessageWindowAndCrossesTheFolderCheck) {
   std::string pasta;
   EXPECT_FALSE((*ui)->BrowseFolder(p, pasta));
   EXPECT_GT(chamadas, 0);
+}
+
+// KURNEX_UI=qt means nothing on Windows: one line says so and the console
+// answers (a dialog counts as cancelled), no window is shown.
+TEST(ProgramaSemJanelas, QtIsRefusedWithOneLineAndTheConsoleAnswers) {
+  TempDir d;
+  const RunResult r = testing::Run({Kurnex(), "OPND", d / "Dados", "Pasta"}, {"KURNEX_UI=qt"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.err.find("KURNEX_UI=\"qt\""), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_EQ(ReadFile(d / "Dados.ret"), "False\r\n");
 }
 
 }  // namespace
