@@ -2,38 +2,34 @@
 // A temporary folder laid out for the listing commands: an origin folder
 // "orig/", a "Dir.InI" that points every listing there and at "lista.txt",
 // and helpers to make entries with given stamps. Local time is UTC while a
-// test runs, so stamps read the same everywhere.
-#include <fcntl.h>
+// test runs, so stamps read the same everywhere: set here on Linux; on
+// Windows the zone is the process's from its start (the scripts run wine
+// with TZ=UTC0), so it is only checked.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "platform/localtime.h"
 #include "runner/roda_kurnex.h"
+#include "support/env.h"
 
 namespace kurno::testing {
 
 class Listagem : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* tz = std::getenv("TZ");
-    if (tz) tzAntes_ = tz;
-    setenv("TZ", "UTC0", 1);
+    tz_.emplace("TZ", "UTC0");
     tzset();
+    ASSERT_EQ(ToLocalTime(0).utcOffsetSeconds, 0) << "local time must be UTC (TZ=UTC0)";
     std::filesystem::create_directory(k.Caminho("orig"));
     EscreveDirIni("orig/");
   }
   void TearDown() override {
-    if (tzAntes_) {
-      setenv("TZ", tzAntes_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
+    tz_.reset();
     tzset();
   }
 
@@ -53,11 +49,15 @@ class Listagem : public ::testing::Test {
   void Arquivo(const std::string& nome, std::time_t quando = 1772704800 /* 2026-03-05 10:00 */) {
     const std::string p = k.Caminho("orig/" + nome);
     WriteFile(p, "x");
-    Carimba(p, quando, 0);
+    Carimba(p, quando);
   }
-  static void Carimba(const std::string& caminho, std::time_t quando, int flags) {
-    const timespec t[2] = {{quando, 0}, {quando, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, caminho.c_str(), t, flags), 0) << caminho;
+  static void Carimba(const std::string& caminho, std::time_t quando) {
+    using std::chrono::file_clock;
+    std::error_code ec;
+    std::filesystem::last_write_time(
+        Utf8Path(caminho),
+        file_clock::from_sys(std::chrono::system_clock::from_time_t(quando)), ec);
+    ASSERT_FALSE(ec) << caminho << ": " << ec.message();
   }
   void Pasta(const std::string& nome) {
     std::filesystem::create_directory(k.Caminho("orig/" + nome));
@@ -71,7 +71,7 @@ class Listagem : public ::testing::Test {
   RodaKurnex k;
 
  private:
-  std::optional<std::string> tzAntes_;
+  std::optional<ScopedEnv> tz_;
 };
 
 }  // namespace kurno::testing

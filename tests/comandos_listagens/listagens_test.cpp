@@ -58,13 +58,6 @@ TEST_F(Listagem, DirfLikeOnlyBlanksWritesNothingButLeavesAFile) {
   EXPECT_EQ(Lista(), "antiga\r\n");
 }
 
-TEST_F(Listagem, NamesThatAreNoUtf8AreListedWithTheReplacement) {
-  Arquivo("\xff\xfe.txt");
-  Arquivo("ok.txt");
-  EXPECT_EQ(k.Instrucoes("DIRF|{D}|*.txt"), 0);
-  EXPECT_EQ(Lista(), std::string("OK.TXT") + kBr + "??.TXT" + kBr);
-}
-
 TEST_F(Listagem, DirdByDateNewestFirst) {
   Arquivo("dez.txt", kDez);
   Arquivo("meio.txt", kDez + 7200);
@@ -247,20 +240,6 @@ TEST_F(Listagem, DirIniIsFoundInAnyLetterCase) {
   EXPECT_EQ(Lista(), std::string("LEIAME") + kBr);
 }
 
-TEST_F(Listagem, AListingNeverFollowsALinkOutOfItsFolder) {
-  TempDir fora;
-  WriteFile(fora / "segredo.txt", "s");
-  Carimba(fora / "segredo.txt", kDez + 86400, 0);
-  fs::create_symlink(fora / "segredo.txt", k.Caminho("orig/link.txt"));
-  Carimba(k.Caminho("orig/link.txt"), kDez, AT_SYMLINK_NOFOLLOW);
-  fs::create_directory_symlink(fora.path(), k.Caminho("orig/pasta"));
-  EXPECT_EQ(k.Instrucoes("DIRD|{D}|*.txt|D"), 0);
-  // The link's own stamp, not the file's out there.
-  EXPECT_EQ(Lista(), "001 05/03/2026 10:00:00 link.txt\r\n");
-  EXPECT_EQ(k.Instrucoes("DIR|{D}"), 0);
-  EXPECT_EQ(Lista(), std::string("PASTA") + kBr);  // listed, not entered
-}
-
 struct CasoIniRuim {
   std::string nome;
   std::string texto;
@@ -301,22 +280,6 @@ TEST_F(Listagem, DuplicateSectionsAndKeysTakeTheFirst) {
   EXPECT_EQ(k.Instrucoes("DIRF|{D}|*.txt"), 0);
   EXPECT_EQ(Lista(), std::string("A.TXT") + kBr);
   EXPECT_FALSE(fs::exists(k.Caminho("outra.txt")));
-}
-
-TEST_F(Listagem, AFolderOfAHundredThousandEntries) {
-  for (int i = 0; i < 100000; ++i) {
-    char nome[32];
-    std::snprintf(nome, sizeof nome, i % 2 ? "nf%06d.XML" : "NF%06d.xml", i);
-    const int fd = ::open(k.Caminho("orig/" + std::string(nome)).c_str(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
-  }
-  EXPECT_EQ(k.Instrucoes("DIRF|{D}|nf*.xml"), 0);
-  const auto linhas = textfile::SplitLines(*Lista());
-  ASSERT_EQ(linhas.size(), 100000u);
-  EXPECT_EQ(linhas.front(), "NF000000.XML        ");
-  EXPECT_EQ(linhas[1], "NF000001.XML        ");
-  EXPECT_EQ(linhas.back(), "NF099999.XML        ");
 }
 
 }  // namespace

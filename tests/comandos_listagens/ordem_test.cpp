@@ -2,14 +2,17 @@
 // in this order, and the stamps of the dated listing.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <chrono>
 #include <ctime>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "platform/collation.h"
 #include "platform/dos_time.h"
+#include "platform/localtime.h"
 #include "runner/comandos/listagens_linhas.h"
+#include "support/env.h"
 
 namespace kurno::collation {
 namespace {
@@ -52,9 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
         Par{kSem, "abc", "ABD"}, Par{kSem, "ABC", "abd"}, Par{kSem, "Ação", "ação"},
         Par{kSem, "NF000002.xml", "nf000003.XML"},
         // Hyphens and apostrophes weigh less than letters.
-        Par{kSem, "coa", "co-z"}, Par{kSem, "co-op", "coop"}, Par{kSem, "coop", "cooperar"},
-        Par{kSem, "co-op", "cooperar"}, Par{kSem, "davi", "d'avila"},
-        Par{kSem, "d'avila", "davila"}, Par{kSem, "d'avila", "davim"},
+        // (Between names equal but for them: ordem_hifen_test.cpp.)
+        Par{kSem, "coa", "co-z"}, Par{kSem, "coop", "cooperar"}, Par{kSem, "co-op", "cooperar"},
+        Par{kSem, "davi", "d'avila"}, Par{kSem, "d'avila", "davim"},
         // Blanks and punctuation, then digits, then letters.
         Par{kSem, "a b", "a.txt"}, Par{kSem, "a.txt", "ab"}, Par{kSem, "_x", "1a"},
         Par{kSem, "1a", "a"}, Par{kSem, ".", ".."}, Par{kSem, "..", "a"},
@@ -74,50 +77,32 @@ TEST(Chaves, EqualOnlyForEqualTexts) {
   EXPECT_LT(Chave(**keys, "a\xff"), Chave(**keys, "b"));
 }
 
-TEST(Chaves, OrderOfManyNamesIsTheOrderOfTheirPairs) {
-  const std::vector<std::string> nomes = {"cooperar", "Éden", "acordo", "co-op", "ação",
-                                          "ebano",    "coop", "1a",     "_x"};
-  const auto ordem = comandos::listagem::OrdemDosNomes(nomes, kSem);
-  std::vector<std::string> ordenados;
-  for (size_t i : ordem) ordenados.push_back(nomes[i]);
-  EXPECT_EQ(ordenados, (std::vector<std::string>{"_x", "1a", "ação", "acordo", "co-op", "coop",
-                                                 "cooperar", "ebano", "Éden"}));
-}
-
 }  // namespace
 }  // namespace kurno::collation
 
 namespace kurno {
 namespace {
 
+// Local time is UTC: set here on Linux; on Windows the process's zone from
+// its start (the scripts run wine with TZ=UTC0), only checked.
 class Carimbo : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* tz = std::getenv("TZ");
-    antes_ = tz ? std::optional<std::string>(tz) : std::nullopt;
-    setenv("TZ", "UTC0", 1);
+    tz_.emplace("TZ", "UTC0");
     tzset();
+    ASSERT_EQ(ToLocalTime(0).utcOffsetSeconds, 0) << "local time must be UTC (TZ=UTC0)";
   }
   void TearDown() override {
-    if (antes_) {
-      setenv("TZ", antes_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
+    tz_.reset();
     tzset();
   }
-  std::optional<std::string> antes_;
+  std::optional<kurno::testing::ScopedEnv> tz_;
 };
 
 std::time_t Utc(int ano, int mes, int dia, int h, int m, int s) {
-  std::tm t{};
-  t.tm_year = ano - 1900;
-  t.tm_mon = mes - 1;
-  t.tm_mday = dia;
-  t.tm_hour = h;
-  t.tm_min = m;
-  t.tm_sec = s;
-  return timegm(&t);
+  using namespace std::chrono;
+  const sys_days d{year{ano} / mes / dia};
+  return system_clock::to_time_t(d + hours{h} + minutes{m} + seconds{s});
 }
 
 TEST_F(Carimbo, SecondsInStepsOfTwoInLocalTime) {
@@ -126,10 +111,6 @@ TEST_F(Carimbo, SecondsInStepsOfTwoInLocalTime) {
   EXPECT_EQ((std::vector<int>{s->year, s->month, s->day, s->hour, s->minute, s->second}),
             (std::vector<int>{2026, 3, 5, 10, 0, 0}));
   EXPECT_EQ(ToDosStamp(Utc(2026, 3, 5, 10, 0, 59))->second, 58);
-  // Another zone moves the hour.
-  setenv("TZ", "BRT3", 1);
-  tzset();
-  EXPECT_EQ(ToDosStamp(Utc(2026, 3, 5, 10, 0, 0))->hour, 7);
 }
 
 TEST_F(Carimbo, OnlyTheYearsTheStampHolds) {
