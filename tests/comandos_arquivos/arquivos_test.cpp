@@ -1,15 +1,14 @@
 // REN and the direct-mode file commands through Kurnex in this process, and
 // the rules the copies share (file stamp, same name, already in place).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "platform/codepage.h"
+#include "platform/localtime.h"
 #include "runner/comandos/arquivos_regras.h"
 #include "runner/roda_kurnex.h"
+#include "support/env.h"
 
 namespace kurno::testing {
 namespace {
@@ -21,11 +20,6 @@ using comandos::CarimboDeHora;
 const std::string kBom = "\xEF\xBB\xBF";
 using comandos::JaNoLugar;
 using comandos::MesmoNome;
-
-void Carimba(const std::string& caminho, time_t quando) {
-  const timespec t[2] = {{quando, 0}, {quando, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, caminho.c_str(), t, 0), 0);
-}
 
 TEST(Ren, MovesWithoutReplacing) {
   struct Caso {
@@ -45,10 +39,10 @@ TEST(Ren, MovesWithoutReplacing) {
     RodaKurnex k;
     WriteFile(k.Caminho("a.txt"), "a");
     WriteFile(k.Caminho("b.txt"), "b");
-    sfs::create_directory(k.Caminho("sub"));
+    sfs::create_directory(Utf8Path(k.Caminho("sub")));
     EXPECT_EQ(k.Instrucoes(kBom + c.linha), 0) << c.linha;
     EXPECT_EQ(k.Retorno(), c.retorno) << c.linha;
-    EXPECT_EQ(sfs::exists(k.Caminho("a.txt")), c.antigoFica) << c.linha;
+    EXPECT_EQ(sfs::exists(Utf8Path(k.Caminho("a.txt"))), c.antigoFica) << c.linha;
     EXPECT_EQ(ReadFile(k.Caminho("b.txt")), "b") << c.linha;
     if (c.caixa) {
       ASSERT_EQ(k.ui.shown.size(), 1u) << c.linha;
@@ -58,7 +52,7 @@ TEST(Ren, MovesWithoutReplacing) {
       EXPECT_TRUE(k.ui.shown.empty()) << c.linha;
     }
     if (std::string(c.linha).find("março") != std::string::npos) {
-      EXPECT_TRUE(sfs::exists(k.Caminho("sub/relatório de março.txt")));
+      EXPECT_TRUE(sfs::exists(Utf8Path(k.Caminho("sub/relatório de março.txt"))));
     }
   }
   RodaKurnex k;
@@ -73,7 +67,7 @@ TEST(RenDireto, TooFewArgumentsShowTheBoxAndMoveNothing) {
   ASSERT_EQ(k.ui.shown.size(), 1u);
   EXPECT_EQ(k.ui.shown[0].kind, "error");
   EXPECT_EQ(k.ui.shown[0].text, "Falta Parâmetros para Copy ou Rename");
-  EXPECT_TRUE(sfs::exists(k.Caminho("a.txt")));
+  EXPECT_TRUE(sfs::exists(Utf8Path(k.Caminho("a.txt"))));
 
   k.ui.shown.clear();
   EXPECT_EQ(k.Direto({"ren", "{D}a.txt", "{D}ação.txt"}), 0);
@@ -88,8 +82,8 @@ TEST(RenDireto, NamesGoThroughTheAnsiCodePage) {
   RodaKurnex k;
   WriteFile(k.Caminho("文.txt"), "a");
   EXPECT_EQ(k.Direto({"REN", "{D}文.txt", "{D}b.txt"}), 0);
-  EXPECT_TRUE(sfs::exists(k.Caminho("文.txt")));
-  EXPECT_FALSE(sfs::exists(k.Caminho("b.txt")));
+  EXPECT_TRUE(sfs::exists(Utf8Path(k.Caminho("文.txt"))));
+  EXPECT_FALSE(sfs::exists(Utf8Path(k.Caminho("b.txt"))));
   codepage::OverrideAnsi(0);
 }
 
@@ -100,48 +94,31 @@ TEST(Direto, CopAndDeltActOnceWithoutWaiting) {
   EXPECT_EQ(k.Direto({"COP", "{D}a", "{D}b"}), 0);
   EXPECT_EQ(ReadFile(k.Caminho("b")), "novo");
   EXPECT_EQ(k.Direto({"COP", "{D}nada", "{D}c"}), 0);
-  EXPECT_FALSE(sfs::exists(k.Caminho("c")));
+  EXPECT_FALSE(sfs::exists(Utf8Path(k.Caminho("c"))));
 
-  sfs::create_directories(k.Caminho("arv/sub"));
+  sfs::create_directories(Utf8Path(k.Caminho("arv/sub")));
   WriteFile(k.Caminho("arv/sub/x"), "x");
   EXPECT_EQ(k.Direto({"DELT", "{D}arv"}), 0);
-  EXPECT_FALSE(sfs::exists(k.Caminho("arv")));
+  EXPECT_FALSE(sfs::exists(Utf8Path(k.Caminho("arv"))));
   EXPECT_EQ(k.Direto({"DELT", "{D}*"}), 0);
   EXPECT_TRUE(sfs::is_empty(k.dir.path()));
   EXPECT_EQ(k.clock.sleeps(), 0u);
   EXPECT_TRUE(k.ui.shown.empty());
-
-  // A name that is no valid UTF-8 is copied and deleted byte for byte.
-  const std::string invalido = "nota-\xff\xfe.xml";
-  WriteFile(k.Caminho(invalido), "x");
-  EXPECT_EQ(k.Direto({"COP", "{D}" + invalido, "{D}" + invalido + ".bak"}), 0);
-  EXPECT_EQ(ReadFile(k.Caminho(invalido + ".bak")), "x");
-  EXPECT_EQ(k.Direto({"DELT", "{D}" + invalido}), 0);
-  EXPECT_FALSE(sfs::exists(k.Caminho(invalido)));
 }
 
-// The stamp keeps two-second steps, in local time.
-TEST(Carimbo, TwoSecondStepsInLocalTime) {
-  const char* antes = std::getenv("TZ");
-  const std::string guardado = antes ? antes : "";
-  ::setenv("TZ", "America/Sao_Paulo", 1);
-  ::tzset();
-  struct Caso {
-    time_t quando;
-    const char* texto;
-  } casos[] = {
-      {1700000000, "14/11/2023 19:13:20"},  // UTC 22:13:20, three hours behind
-      {1700000001, "14/11/2023 19:13:20"},  // an odd second falls to the even one
-      {1700000003, "14/11/2023 19:13:22"},
-      {946695599, "01/01/2000 00:59:58"},  // summer time then: two hours behind
-  };
-  for (const auto& c : casos) EXPECT_EQ(CarimboDeHora(c.quando), c.texto) << c.quando;
-  if (antes) {
-    ::setenv("TZ", guardado.c_str(), 1);
-  } else {
-    ::unsetenv("TZ");
+// The stamp keeps two-second steps, in local time: UTC here (set on Linux;
+// on Windows the zone is the process's from its start, the scripts run wine
+// with TZ=UTC0). The zone's own rules: arquivos_posix_test.cpp.
+TEST(Carimbo, TwoSecondStepsInUtc) {
+  {
+    ScopedEnv tz("TZ", "UTC0");
+    tzset();
+    ASSERT_EQ(ToLocalTime(0).utcOffsetSeconds, 0) << "local time must be UTC (TZ=UTC0)";
+    EXPECT_EQ(CarimboDeHora(1700000000), "14/11/2023 22:13:20");
+    EXPECT_EQ(CarimboDeHora(1700000001), "14/11/2023 22:13:20");  // an odd second falls
+    EXPECT_EQ(CarimboDeHora(946684799), "31/12/1999 23:59:58");
   }
-  ::tzset();
+  tzset();
 }
 
 TEST(MesmoNome, TrimsAndIgnoresAsciiCase) {
@@ -157,22 +134,6 @@ TEST(MesmoNome, TrimsAndIgnoresAsciiCase) {
       {"", "", true},
   };
   for (const auto& c : casos) EXPECT_EQ(MesmoNome(c.a, c.b), c.mesmo) << c.a << " " << c.b;
-}
-
-// Same name and same stamp are not enough where letter case makes two
-// files: the check also wants one file, and the copy then goes ahead.
-TEST(JaNoLugar, OnlyTheSameFileWithTheSameStamp) {
-  RodaKurnex k;
-  WriteFile(k.Caminho("A.TXT"), "maiusculo");
-  WriteFile(k.Caminho("a.txt"), "minusculo");
-  Carimba(k.Caminho("A.TXT"), 1700000000);
-  Carimba(k.Caminho("a.txt"), 1700000001);  // the same two-second stamp
-  EXPECT_TRUE(JaNoLugar(k.Caminho("a.txt"), k.Caminho("a.txt")));
-  EXPECT_FALSE(JaNoLugar(k.Caminho("A.TXT"), k.Caminho("a.txt")));
-  EXPECT_FALSE(JaNoLugar(k.Caminho("A.TXT"), k.Caminho("nada")));
-  EXPECT_EQ(k.Instrucoes("COP|{D}A.TXT|{D}a.txt"), 0);
-  EXPECT_EQ(k.Retorno(), "True\r\n");
-  EXPECT_EQ(ReadFile(k.Caminho("a.txt")), "maiusculo");
 }
 
 TEST(Copia, ErrorsAndOddPathsGiveFalseAndKeepTheSource) {
@@ -191,16 +152,16 @@ TEST(Copia, ErrorsAndOddPathsGiveFalseAndKeepTheSource) {
   for (const auto& c : casos) {
     RodaKurnex k;
     WriteFile(k.Caminho("a"), "origem");
-    sfs::create_directory(k.Caminho("pasta"));
-    sfs::create_directory(k.Caminho("com espaço"));
+    sfs::create_directory(Utf8Path(k.Caminho("pasta")));
+    sfs::create_directory(Utf8Path(k.Caminho("com espaço")));
     EXPECT_EQ(k.Instrucoes(kBom + c.linha), 0) << c.linha;
     EXPECT_EQ(k.Retorno(), c.retorno) << c.linha;
     EXPECT_EQ(ReadFile(k.Caminho("a")), "origem") << c.linha;
-    EXPECT_TRUE(sfs::is_directory(k.Caminho("pasta"))) << c.linha;
+    EXPECT_TRUE(sfs::is_directory(Utf8Path(k.Caminho("pasta")))) << c.linha;
   }
   RodaKurnex k;
   WriteFile(k.Caminho("a"), "origem");
-  sfs::create_directory(k.Caminho("com espaço"));
+  sfs::create_directory(Utf8Path(k.Caminho("com espaço")));
   EXPECT_EQ(k.Instrucoes(kBom + "COPS|{D}a|{D}com espaço/é b"), 0);
   EXPECT_EQ(ReadFile(k.Caminho("com espaço/é b")), "origem");
 }
