@@ -1,13 +1,13 @@
 // INIM, INID, STATM and FUSO through their instruction lines: the result
 // file holds their text.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <cstdlib>
+#include <ctime>
 #include <filesystem>
-#include <optional>
 
 #include "gerente.h"
+#include "platform/localtime.h"
+#include "support/env.h"
 
 namespace kurno::testing {
 namespace {
@@ -38,10 +38,6 @@ TEST(IniM, AMissingOrUnreadableFileIsFalse) {
   RodaKurnex k;
   EXPECT_EQ(k.Instrucoes("INIM|{D}nada.ini"), 0);
   EXPECT_EQ(k.Retorno(), "False\r\n");
-  // A pipe is there but cannot be read as a file: no half text.
-  ASSERT_EQ(mkfifo(k.Caminho("fifo.ini").c_str(), 0600), 0);
-  EXPECT_EQ(k.Instrucoes("INIM|{D}fifo.ini"), 0);
-  EXPECT_EQ(k.Retorno(), "False\r\n");
 }
 
 TEST(IniD, TakesLoteAutomaticoFromTheFirstFileAndTheRestFromTheSecond) {
@@ -60,43 +56,20 @@ TEST(IniD, TakesLoteAutomaticoFromTheFirstFileAndTheRestFromTheSecond) {
   }
 }
 
-class Fuso : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (const char* tz = std::getenv("TZ")) antes_ = tz;
-  }
-  void TearDown() override {
-    if (antes_) {
-      setenv("TZ", antes_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
+// FUSO in UTC, a zone without daylight saving: the standard offset. Local
+// time is set here on Linux; on Windows it is the process's from its start
+// (the scripts run wine with TZ=UTC0). The zones' rules:
+// configuracao_posix_test.cpp.
+TEST(Fuso, UtcGivesMinusThree) {
+  {
+    ScopedEnv tz("TZ", "UTC0");
     tzset();
-  }
-  static void Zona(const char* tz) {
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  std::optional<std::string> antes_;
-};
-
-TEST_F(Fuso, DaylightSavingTimeGivesMinusTwoElseMinusThree) {
-  struct Caso {
-    const char* zona;
-    const char* texto;
-  } casos[] = {
-      {"UTC0", "-03:00"},
-      {"BRT3", "-03:00"},                   // no daylight-saving rule
-      {"AAA3BBB2,J1/0,J365/24", "-02:00"},  // daylight saving all year round
-      {"JST-9", "-03:00"},                  // the machine's own offset does not matter
-      {"CCC-5DDD-6,J1/0,J365/24", "-02:00"},
-  };
-  for (const auto& c : casos) {
-    Zona(c.zona);
+    ASSERT_EQ(ToLocalTime(0).utcOffsetSeconds, 0) << "local time must be UTC (TZ=UTC0)";
     RodaKurnex k;
     EXPECT_EQ(k.Instrucoes("FUSO"), 0);
-    EXPECT_EQ(k.Retorno(), std::string(c.texto) + "\r\n") << c.zona;
+    EXPECT_EQ(k.Retorno(), "-03:00\r\n");
   }
+  tzset();
 }
 
 // STATM against the manager played in the temporary folder.

@@ -2,9 +2,13 @@
 // every wait counted on the fake clock.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
+#include <optional>
 
 #include "gerente.h"
+#include "platform/localtime.h"
+#include "support/env.h"
 
 namespace kurno::testing {
 namespace {
@@ -22,9 +26,12 @@ class Troca : public ::testing::Test {
   GerenteFalso g;
 };
 
+// In UTC (set on Linux; on Windows the process's zone from its start, the
+// scripts run wine with TZ=UTC0).
 TEST_F(Troca, EdocsStoresTheReplyWithTheTimeZoneAdded) {
-  setenv("TZ", "UTC0", 1);
+  std::optional<ScopedEnv> tz(std::in_place, "TZ", "UTC0");
   tzset();
+  ASSERT_EQ(ToLocalTime(0).utcOffsetSeconds, 0) << "local time must be UTC (TZ=UTC0)";
   g.RespondeEm(3000, "modo/Retorno/pedido.ini",
                "[MANAGEREDOC]\r\nModo=1\r\n[NFE]\r\nAmbiente=2\r\n");
   EXPECT_EQ(k.Instrucoes(Linha("EDOCS")), 0);
@@ -34,7 +41,7 @@ TEST_F(Troca, EdocsStoresTheReplyWithTheTimeZoneAdded) {
             "[MANAGEREDOC]\r\nModo=1\r\nFusoHorario=-03:00\r\n[NFE]\r\nAmbiente=2\r\n");
   EXPECT_FALSE(fs::exists(g.Em("modo/Retorno/pedido.ini")));
   EXPECT_EQ(ReadFile(g.Em("modo/pedido.ini")), "getconfig\r\n");
-  unsetenv("TZ");
+  tz.reset();
   tzset();
 }
 

@@ -55,8 +55,8 @@ class Listagem : public ::testing::Test {
     using std::chrono::file_clock;
     std::error_code ec;
     std::filesystem::last_write_time(
-        Utf8Path(caminho),
-        file_clock::from_sys(std::chrono::system_clock::from_time_t(quando)), ec);
+        Utf8Path(caminho), file_clock::from_sys(std::chrono::system_clock::from_time_t(quando)),
+        ec);
     ASSERT_FALSE(ec) << caminho << ": " << ec.message();
   }
   void Pasta(const std::string& nome) {
