@@ -1,5 +1,6 @@
 #include "runner/ajuda.h"
 
+#include "platform/ambiente.h"
 #include "platform/fs.h"
 #include "runner/comandos.h"
 
@@ -63,10 +64,8 @@ std::string Uso() {
     t += linha + "\n";
   }
   t +=
-      "\nVariáveis de ambiente:\n"
-      "  KURNEX_TEMP_DIR   pasta que faz as vezes de C:\\Temp (padrão /tmp/kurnex)\n"
-      "  KURNO_CODEPAGE    página de código ANSI dos arquivos (padrão 1252)\n"
-      "  KURNEX_UI         console ou qt (padrão: qt quando há tela)\n";
+      "\nVariáveis de ambiente:\n";
+  t += TextoVariaveisAmbiente();
   return t;
 }
 
