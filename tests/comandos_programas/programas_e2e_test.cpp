@@ -13,12 +13,17 @@ namespace {
 
 namespace sfs = std::filesystem;
 
+// The started program's report, once it can be read (a real process, for at
+// most twenty seconds). Its first line is always there: under wine the
+// file has been seen before it could be read.
 std::string Espera(const std::string& arquivo) {
-  for (int i = 0; i < 4000 && !sfs::exists(arquivo); ++i) {
+  std::string t;
+  for (int i = 0; i < 4000; ++i) {
+    if (sfs::exists(arquivo) && (t = ReadFile(arquivo)).find('\n') != std::string::npos) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  const std::string t = ReadFile(arquivo);
-  return t.substr(t.find('\n') + 1);  // the arguments, each ended by NUL
+  const size_t nl = t.find('\n');
+  return nl == std::string::npos ? "(nothing)" : t.substr(nl + 1);  // the arguments, NUL-ended
 }
 
 struct Pasta {
