@@ -1,6 +1,3 @@
-// rand_s, the C run time's access to the system's random source, is declared
-// only on request.
-#define _CRT_RAND_S
 #include <windows.h>
 // windows.h maps these names onto its own functions; here they are ours.
 #undef CopyFile
@@ -14,6 +11,7 @@
 
 #include "platform/fileops.h"
 #include "platform/name_mask.h"
+#include "platform/win32/temp_name.h"
 #include "platform/win32/wide.h"
 
 namespace kurno::fileops {
@@ -52,16 +50,6 @@ bool InfoOf(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
 std::time_t ToTime(const FILETIME& ft) {
   const long long ticks = static_cast<long long>(ft.dwHighDateTime) << 32 | ft.dwLowDateTime;
   return static_cast<std::time_t>(ticks / 10000000LL - 11644473600LL);
-}
-
-std::wstring RandomSuffix() {
-  unsigned int a = 0;
-  unsigned int b = 0;
-  rand_s(&a);
-  rand_s(&b);
-  wchar_t buf[16];
-  std::swprintf(buf, 16, L"%08x%04x", a, b & 0xFFFF);
-  return buf;
 }
 
 // The length of the root of a path: "C:\", "C:", "\\server\share\", "\".
@@ -184,7 +172,7 @@ Status CopyFile(std::string_view from, std::string_view to) {
   // the destination, then one rename over it.
   std::wstring temp;
   for (int i = 0; i < 100; ++i) {
-    temp = dst + L".~" + RandomSuffix();
+    temp = dst + L".~" + win32::RandomSuffix();
     if (CopyFileExW(src.c_str(), temp.c_str(), nullptr, nullptr, nullptr,
                     COPY_FILE_FAIL_IF_EXISTS)) {
       break;

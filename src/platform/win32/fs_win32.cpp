@@ -1,6 +1,3 @@
-// rand_s, the C run time's access to the system's random source, is declared
-// only on request.
-#define _CRT_RAND_S
 #include <windows.h>
 
 #include <cstdio>
@@ -8,6 +5,7 @@
 #include <string>
 
 #include "platform/fs.h"
+#include "platform/win32/temp_name.h"
 #include "platform/win32/wide.h"
 
 namespace kurno::fs {
@@ -96,23 +94,12 @@ Result<std::wstring> WriteTarget(const std::wstring& path) {
   return out;
 }
 
-// Twelve hex digits from the system's random source (rand_s).
-std::wstring RandomSuffix() {
-  unsigned int a = 0;
-  unsigned int b = 0;
-  rand_s(&a);
-  rand_s(&b);
-  wchar_t buf[16];
-  std::swprintf(buf, 16, L"%08x%04x", a, b & 0xFFFF);
-  return buf;
-}
-
 // A new file beside `target`, created exclusively: a name that is taken is
 // passed over, up to a bound.
 HANDLE CreateTempBeside(const std::wstring& target, std::wstring& temp) {
   constexpr int kTries = 100;
   for (int i = 0; i < kTries; ++i) {
-    temp = target + L".~" + RandomSuffix();
+    temp = target + L".~" + win32::RandomSuffix();
     HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) return h;
