@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "mail/net/sockos.h"
+#include "mail/net/sockos_native.h"
 
 namespace kurno::net::os {
 namespace {
@@ -68,39 +69,6 @@ void RememberMode(Handle h, bool nonBlocking) {
     gNonBlocking.erase(h);
 }
 
-int NativeFamily(Family f) {
-  switch (f) {
-    case Family::IP4:
-      return AF_INET;
-    case Family::IP6:
-      return AF_INET6;
-    default:
-      return AF_UNSPEC;
-  }
-}
-
-int NativeType(SockType t) {
-  switch (t) {
-    case SockType::Stream:
-      return SOCK_STREAM;
-    case SockType::Datagram:
-      return SOCK_DGRAM;
-    default:
-      return 0;
-  }
-}
-
-int NativeProtocol(SockType t) {
-  switch (t) {
-    case SockType::Stream:
-      return IPPROTO_TCP;
-    case SockType::Datagram:
-      return IPPROTO_UDP;
-    default:
-      return 0;
-  }
-}
-
 const sockaddr* Sa(const Address& a) {
   return reinterpret_cast<const sockaddr*>(a.raw);
 }
@@ -123,47 +91,6 @@ int MapResolverError(int status) {
 
 int LastSocketError() {
   return tLastError;
-}
-
-Family AddressFamily(const Address& a) {
-  if (a.len == 0) return Family::Unspec;
-  switch (Sa(a)->sa_family) {
-    case AF_INET:
-      return Family::IP4;
-    case AF_INET6:
-      return Family::IP6;
-    default:
-      return Family::Unspec;
-  }
-}
-
-std::string AddressIP(const Address& a) {
-  char buf[INET6_ADDRSTRLEN] = {};
-  switch (AddressFamily(a)) {
-    case Family::IP4: {
-      auto addr = reinterpret_cast<const sockaddr_in*>(a.raw)->sin_addr;
-      inet_ntop(AF_INET, &addr, buf, sizeof buf);
-      return buf;
-    }
-    case Family::IP6: {
-      auto addr = reinterpret_cast<const sockaddr_in6*>(a.raw)->sin6_addr;
-      inet_ntop(AF_INET6, &addr, buf, sizeof buf);
-      return buf;
-    }
-    default:
-      return "0.0.0.0";
-  }
-}
-
-int AddressPort(const Address& a) {
-  switch (AddressFamily(a)) {
-    case Family::IP4:
-      return ntohs(reinterpret_cast<const sockaddr_in*>(a.raw)->sin_port);
-    case Family::IP6:
-      return ntohs(reinterpret_cast<const sockaddr_in6*>(a.raw)->sin6_port);
-    default:
-      return 0;
-  }
 }
 
 bool InterfaceUsable() {
