@@ -315,8 +315,11 @@ TEST_F(SChannelTest, VersionsBelowTls12AreRefused) {
   EXPECT_FALSE(sock.NonBlockMode());
 }
 
-// The server closes after QUIT with its close_notify: the channel reads as
-// a closed connection, not as a TLS failure.
+// The server closes after QUIT: the channel reads as a closed connection.
+// With its close_notify read first that is a plain reset (no TLS error);
+// when the connection's end overtakes it (the server's timing, which the
+// test cannot choose: on an idle machine it does), the channel says it was
+// closed or broken. Either way nothing more is read.
 TEST_F(SChannelTest, PeerClosingTheChannelIsAClosedConnection) {
   auto c = Client("implicit", "localhost");
   c->FullSSL = true;
@@ -325,8 +328,12 @@ TEST_F(SChannelTest, PeerClosingTheChannelIsAClosedConnection) {
   c->Sock().SendString("QUIT\r\n");
   EXPECT_EQ(c->Sock().RecvString(kWait).substr(0, 3), "221");
   EXPECT_EQ(c->Sock().RecvString(kWait), "");
-  EXPECT_EQ(c->Sock().LastError(), 10054);
-  EXPECT_EQ(c->Sock().SSL().LastError(), 0);
+  if (c->Sock().SSL().LastError() == 0) {
+    EXPECT_EQ(c->Sock().LastError(), 10054);
+  } else {
+    EXPECT_EQ(c->Sock().SSL().LastError(), 10054) << c->Sock().SSL().LastErrorDesc();
+    EXPECT_EQ(c->Sock().LastError(), 10091);
+  }
 }
 
 // Interrupt from another thread ends a handshake that waits for a silent
